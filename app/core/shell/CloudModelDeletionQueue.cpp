@@ -28,6 +28,8 @@ struct CloudModelDeletionQueue::Request {
   bool guarded = false;
   std::function<void(const CloudDeletionResult&)> done;
   bool progressShown = false;
+  // Sent to the cloud: the store holds it as asked for until it ends.
+  bool sent = false;
 };
 
 CloudModelDeletionQueue::CloudModelDeletionQueue(Context context, QObject* parent)
@@ -135,6 +137,11 @@ void CloudModelDeletionQueue::runNext() {
     return;
   }
   running_ = request;
+  // Stored before it goes: an answer that never comes leaves the wish.
+  if (context_.storage && !request->reference.isEmpty()) {
+    context_.storage->cloudDeletionStarting(request->row);
+    request->sent = true;
+  }
   QPointer<CloudModelDeletionQueue> self(this);
   context_.deletion->deleteCreation(request->reference, request->isAuthor, this, [self, request](bool success) {
     // A deletion ended already (the environment changed) is not answered.
@@ -162,6 +169,8 @@ void CloudModelDeletionQueue::complete(const std::shared_ptr<Request>& request, 
   if (request->done && !(request->guarded && !request->context)) {
     request->done(CloudDeletionResult{success, request->reference, request->objectID});
   }
+  // After the caller, who takes the row off the shelf its own way.
+  if (request->sent && context_.storage) context_.storage->cloudDeletionEnded(request->row, success);
   totalModelToDelete_.removeOne(request->objectID);
   if (totalModelToDelete_.isEmpty()) report();
 }

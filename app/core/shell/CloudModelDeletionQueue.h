@@ -6,7 +6,9 @@
 // any row while nobody is signed in, is not sent: it fails by name, so
 // every request completes once and every batch ends with its report. A
 // change of the server environment fails the deletion under way, its
-// retries with it, and those not sent yet.
+// retries with it, and those not sent yet. The store keeps each deletion
+// sent until it is settled (VPStorageManager::cloudDeletionStarting), so a
+// program that ends before the answer does not undo the user's wish.
 // It is the shelf's ShelfSync: the sync itself is the one given, whose
 // reports it also follows to know which rows are being downloaded.
 // Main thread only.
