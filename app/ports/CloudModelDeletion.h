@@ -15,4 +15,7 @@ class CloudModelDeletion {
   // then. An empty reference fails without a call.
   virtual void deleteCreation(const QString& reference, bool isAuthor, QObject* context,
                               std::function<void(bool success)> done) = 0;
+  // Ends every deletion under way at once: a call on its way is dropped,
+  // no further call of theirs is made, and none of them reports.
+  virtual void cancelDeletions() = 0;
 };

@@ -58,6 +58,13 @@ class QRNModel : public CloudModelMetadata {
   // stored before it was recorded. A sync decides by it whether a model the
   // cloud no longer lists may go: only a downloaded copy may.
   StoreOptional<int> modelOrigin;
+  // The user asked the cloud to delete this model (or to take it off their
+  // cloud shelf), and no answer has settled it yet. Saved before the request
+  // goes, so that a deletion whose answer never came (the program ended) is
+  // still the user's wish at the next start: the row goes once the cloud's
+  // list no longer names it, and never becomes a local model to be sent
+  // back.
+  bool cloudDeletionAsked = false;
 
   // A copy the sync downloaded of a creation on the cloud's list.
   static constexpr int kOriginDownloaded = 1;

@@ -47,6 +47,9 @@ CloudSim::CloudSim(bool secure) : address_(loopback_address::Unique()), secure_(
   server_->addArea(platform_);
   server_->addArea(files_);
   cloud_sim::listUploadedCreations(*platform_, app_, files_);
+  // After the files area, as in the server program: "/files/" stays its.
+  rest_ = std::make_shared<cloud_sim::CreationRestArea>(server_->requests());
+  server_->addArea(rest_);
   jobs_ = std::make_shared<cloud_sim::JobServiceArea>(server_->requests(), secure);
   server_->addArea(jobs_);
   if (!server_->start(error)) {

@@ -16,6 +16,7 @@
 #include "app/adapters/cloud/CloudServices.h"
 #include "tools/cloud-sim/app_service.h"
 #include "tools/cloud-sim/cloud_server.h"
+#include "tools/cloud-sim/creation_rest_service.h"
 #include "tools/cloud-sim/job_service.h"
 #include "tools/cloud-sim/oauth_service.h"
 #include "tools/cloud-sim/platform_service.h"
@@ -47,6 +48,9 @@ class CloudSim {
   cloud_sim::PlatformServiceArea& platform() { return *platform_; }
   cloud_sim::ShelfFilesArea& files() { return *files_; }
   cloud_sim::JobServiceArea& jobs() { return *jobs_; }
+  // The REST calls of single creations (details, deletions); files are
+  // served by files().
+  cloud_sim::CreationRestArea& rest() { return *rest_; }
   // "127.0.0.x:port", the OAuth and API host.
   QString host() const;
   // The web site: the same address on the https port, where nothing
@@ -67,6 +71,7 @@ class CloudSim {
   std::shared_ptr<cloud_sim::PlatformServiceArea> platform_;
   std::shared_ptr<cloud_sim::ShelfFilesArea> files_;
   std::shared_ptr<cloud_sim::JobServiceArea> jobs_;
+  std::shared_ptr<cloud_sim::CreationRestArea> rest_;
   QList<QSslCertificate> certificates_;
   bool started_ = false;
   bool secure_ = true;

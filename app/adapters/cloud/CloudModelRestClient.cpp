@@ -53,6 +53,14 @@ void CloudModelRestClient::deleteCreation(const QString& reference, bool isAutho
       this));
 }
 
+void CloudModelRestClient::cancelDeletions() {
+  // Cancelled, an operation makes no further attempt and reports nothing;
+  // it goes once it has finished.
+  for (QRNModelDeletionOperation* operation : findChildren<QRNModelDeletionOperation*>(Qt::FindDirectChildrenOnly)) {
+    operation->cancel();
+  }
+}
+
 int CloudModelRestClient::runningOperations() const {
   int running = 0;
   for (const CloudRetryOperation* operation : findChildren<CloudRetryOperation*>(Qt::FindDirectChildrenOnly)) {

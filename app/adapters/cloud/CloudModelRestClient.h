@@ -19,6 +19,7 @@ class CloudModelRestClient : public QObject, public CreationDetails, public Clou
                             std::function<void(bool success, const CloudCreationRecord& creation)> done) override;
   void deleteCreation(const QString& reference, bool isAuthor, QObject* context,
                       std::function<void(bool success)> done) override;
+  void cancelDeletions() override;
 
   // Operations started and not yet finished.
   int runningOperations() const;

@@ -118,12 +118,19 @@ UPDATE ZQRNMODEL SET "modelOrigin" = 1
   WHERE "isFromCloud" = 1 AND ("modelPath" IS NULL OR "isModelPresent" IS NOT 1)
 )sql";
 
+// Version 3: a cloud deletion the user asked for and whose answer has not
+// come. Rows stored before carry none.
+constexpr const char* kVersion3 = R"sql(
+ALTER TABLE ZQRNMODEL ADD COLUMN "cloudDeletionAsked" INTEGER
+)sql";
+
 }  // namespace
 
 const std::vector<StoreMigration>& migrations() {
   static const std::vector<StoreMigration> steps = {
       {1, QString::fromLatin1(kVersion1)},
       {2, QString::fromLatin1(kVersion2)},
+      {3, QString::fromLatin1(kVersion3)},
   };
   return steps;
 }
@@ -197,6 +204,7 @@ const StoreEntity<QRNModel>& modelEntity() {
                                                 {"recycledBottleCount", &QRNModel::recycledBottleCount},
                                                 {"korvoitPrinterType", &QRNModel::korvoitPrinterType},
                                                 {"modelOrigin", &QRNModel::modelOrigin},
+                                                {"cloudDeletionAsked", &QRNModel::cloudDeletionAsked},
                                             }};
   return entity;
 }

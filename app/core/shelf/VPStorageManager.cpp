@@ -299,6 +299,8 @@ bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, co
   row->modelReference.reset();
   row->modelFileReference.reset();
   row->modelOrigin = QRNModel::kOriginMadeHere;
+  // A local model has nothing on the cloud to delete.
+  row->cloudDeletionAsked = false;
   return moved;
 }
 
@@ -411,6 +413,9 @@ void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models
       if (found->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHere)) {
         found->modelOrigin = QRNModel::kOriginMadeHereListed;
       }
+      // Still on the cloud and no deletion of it under way: the one asked
+      // for did not take place.
+      if (found->cloudDeletionAsked && !cloudDeletionsUnderWay_.contains(found)) found->cloudDeletionAsked = false;
       continue;  // the sync saves later
     }
     auto row = insertModel();
@@ -437,16 +442,16 @@ QList<std::shared_ptr<QRNModel>> VPStorageManager::deleteModelsIfNotPresentInArr
                              StorePredicate::equals(QStringLiteral("username"), argument(user))));
   for (const auto& row : rows) {
     const int origin = row->modelOrigin.value_or(0);
-    if (origin == QRNModel::kOriginDownloaded) {
-      deleteModelPath(row->modelPath.value_or(QString()));
-      deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
-      deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
-      context_.repository->deleteModel(row);
+    const bool ownRow = user.has_value() && row->username == user;
+    // The deletion the user asked for took place, its answer lost or not:
+    // the model goes as it would have with the answer, never to be sent
+    // back as a local one.
+    if (origin == QRNModel::kOriginDownloaded || (ownRow && row->cloudDeletionAsked)) {
+      removeRowWithFiles(row);
       continue;
     }
     // The cloud's copy of the user's own model is gone; this one is the
     // only copy left.
-    const bool ownRow = user.has_value() && row->username == user;
     if (origin == QRNModel::kOriginMadeHereListed && ownRow && row->modelReference.has_value()) {
       QRNLogInfo(QStringLiteral("vpstoragemanager: \"%1\" is no longer in the cloud and stays as a local model")
                      .arg(row->description()));
@@ -535,6 +540,30 @@ void VPStorageManager::deleteSelectedModels(const QList<std::shared_ptr<QRNModel
 void VPStorageManager::deleteModel(const std::shared_ptr<QRNModel>& row) {
   if (!isOpen() || !row) return;
   context_.repository->deleteModel(row);
+  saveContext();
+}
+
+void VPStorageManager::removeRowWithFiles(const std::shared_ptr<QRNModel>& row) {
+  deleteModelPath(row->modelPath.value_or(QString()));
+  deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
+  deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
+  context_.repository->deleteModel(row);
+}
+
+void VPStorageManager::cloudDeletionStarting(const std::shared_ptr<QRNModel>& row) {
+  if (!row) return;
+  cloudDeletionsUnderWay_.append(row);
+  if (!containsModel(row)) return;
+  row->cloudDeletionAsked = true;
+  saveModel(row);
+}
+
+void VPStorageManager::cloudDeletionEnded(const std::shared_ptr<QRNModel>& row, bool success) {
+  if (!row) return;
+  cloudDeletionsUnderWay_.removeOne(row);
+  if (!success || !row->cloudDeletionAsked || !containsModel(row)) return;
+  QRNLogInfo(QStringLiteral("vpstoragemanager: \"%1\" was deleted from the cloud").arg(row->description()));
+  removeRowWithFiles(row);
   saveContext();
 }
 

@@ -164,6 +164,18 @@ class VPStorageManager : public QObject, public ApplicationStore, public ShelfNa
   bool hasModelNamed(const QString& name) override;
   void deleteSelectedModels(const QList<std::shared_ptr<QRNModel>>& rows);
   void deleteModel(const std::shared_ptr<QRNModel>& row);
+  // A cloud deletion of the row is about to be sent: the row is marked as
+  // asked for (cloudDeletionAsked) and saved first. The mark is settled by
+  // the answer or by the cloud's list: a success takes the row off the
+  // shelf, a list that no longer names the row takes it off too (the
+  // deletion took place, whether or not its answer came), and a list that
+  // still names it while no deletion of it is under way clears the mark
+  // (the deletion did not take place; the row stays as the cloud has it).
+  void cloudDeletionStarting(const std::shared_ptr<QRNModel>& row);
+  // The deletion sent ended. A success takes a row still marked off the
+  // shelf with its file and images, where its caller has not already; a
+  // failure leaves the row and its mark for the next list to settle.
+  void cloudDeletionEnded(const std::shared_ptr<QRNModel>& row, bool success);
   // Saves the rows' changes and tells the shelf (modelsChanged); a failure
   // is logged and the changes wait for the next save.
   bool saveContext();
@@ -218,7 +230,11 @@ class VPStorageManager : public QObject, public ApplicationStore, public ShelfNa
   // The row becomes a local model of nobody signed in; its file leaves
   // `userFolder`. False when the file could not be moved.
   bool keepAsLocalModel(const std::shared_ptr<QRNModel>& row, const QString& userFolder);
+  // The row goes with its model file and images; does not save.
+  void removeRowWithFiles(const std::shared_ptr<QRNModel>& row);
 
   Context context_;
   std::shared_ptr<VelmoraPrintModel> printModel_;
+  // Rows whose cloud deletion was sent in this run and has not ended.
+  QList<std::shared_ptr<QRNModel>> cloudDeletionsUnderWay_;
 };

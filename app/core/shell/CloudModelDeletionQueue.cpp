@@ -28,6 +28,8 @@ struct CloudModelDeletionQueue::Request {
   bool guarded = false;
   std::function<void(const CloudDeletionResult&)> done;
   bool progressShown = false;
+  // Sent to the cloud: the store holds it as asked for until it ends.
+  bool sent = false;
 };
 
 CloudModelDeletionQueue::CloudModelDeletionQueue(Context context, QObject* parent)
@@ -56,6 +58,12 @@ void CloudModelDeletionQueue::unsubscribeFromSyncCallbacks(ShelfSyncObserver* ob
 void CloudModelDeletionQueue::serverEnvironmentChanged() {
   if (context_.sync) context_.sync->serverEnvironmentChanged();
   downloading_.clear();
+  // What is under way was made for the old environment: it ends here with
+  // its retries, so that no call of it goes to the new one.
+  if (const std::shared_ptr<Request> request = std::exchange(running_, nullptr)) {
+    if (context_.deletion) context_.deletion->cancelDeletions();
+    complete(request, false);
+  }
   for (const auto& request : std::exchange(queue_, {})) complete(request, false);
 }
 
@@ -128,11 +136,17 @@ void CloudModelDeletionQueue::runNext() {
     runNext();
     return;
   }
-  running_ = true;
+  running_ = request;
+  // Stored before it goes: an answer that never comes leaves the wish.
+  if (context_.storage && !request->reference.isEmpty()) {
+    context_.storage->cloudDeletionStarting(request->row);
+    request->sent = true;
+  }
   QPointer<CloudModelDeletionQueue> self(this);
   context_.deletion->deleteCreation(request->reference, request->isAuthor, this, [self, request](bool success) {
-    if (!self) return;
-    self->running_ = false;
+    // A deletion ended already (the environment changed) is not answered.
+    if (!self || self->running_ != request) return;
+    self->running_.reset();
     self->complete(request, success);
     self->runNext();
   });
@@ -155,6 +169,8 @@ void CloudModelDeletionQueue::complete(const std::shared_ptr<Request>& request, 
   if (request->done && !(request->guarded && !request->context)) {
     request->done(CloudDeletionResult{success, request->reference, request->objectID});
   }
+  // After the caller, who takes the row off the shelf its own way.
+  if (request->sent && context_.storage) context_.storage->cloudDeletionEnded(request->row, success);
   totalModelToDelete_.removeOne(request->objectID);
   if (totalModelToDelete_.isEmpty()) report();
 }

@@ -5,7 +5,10 @@
 // every deletion until none is left. A row that a sync is downloading, or
 // any row while nobody is signed in, is not sent: it fails by name, so
 // every request completes once and every batch ends with its report. A
-// change of the server environment fails the deletions not sent yet.
+// change of the server environment fails the deletion under way, its
+// retries with it, and those not sent yet. The store keeps each deletion
+// sent until it is settled (VPStorageManager::cloudDeletionStarting), so a
+// program that ends before the answer does not undo the user's wish.
 // It is the shelf's ShelfSync: the sync itself is the one given, whose
 // reports it also follows to know which rows are being downloaded.
 // Main thread only.
@@ -47,8 +50,9 @@ class CloudModelDeletionQueue : public QObject, public ShelfSync, private ShelfS
   void startSyncService() override;
   void subscribeForSyncCallbacks(ShelfSyncObserver* observer) override;
   void unsubscribeFromSyncCallbacks(ShelfSyncObserver* observer) override;
-  // The sync ends its transfers; the deletions waiting their turn were asked
-  // of the old environment's cloud: they fail without a call.
+  // The sync ends its transfers; the deletions were asked of the old
+  // environment's cloud: the one under way ends (no retry of it reaches the
+  // new environment) and those waiting their turn fail without a call.
   void serverEnvironmentChanged() override;
   void deleteCloudModel(const std::shared_ptr<QRNModel>& row, bool isAuthor, QObject* context,
                         std::function<void(const CloudDeletionResult&)> done) override;
@@ -78,7 +82,8 @@ class CloudModelDeletionQueue : public QObject, public ShelfSync, private ShelfS
   QList<std::shared_ptr<Request>> group_;
   bool groupScheduled_ = false;
   std::deque<std::shared_ptr<Request>> queue_;
-  bool running_ = false;
+  // The deletion sent and not yet answered.
+  std::shared_ptr<Request> running_;
   QSet<qint64> downloading_;
   QList<qint64> totalModelToDelete_;
   QStringList modelDeleteSuccess_;

@@ -68,13 +68,17 @@ class FakeCloudModelDeletion : public CloudModelDeletion {
     asked.append(QStringLiteral("%1 %2").arg(reference, isAuthor ? QStringLiteral("author") : QStringLiteral("shelf")));
     pending.push_back(std::move(done));
   }
+  // Ends the oldest deletion still waiting; a cancelled one still answers
+  // (what a caller must not take as its outcome).
   void answer(bool success) {
     auto done = std::move(pending.front());
     pending.erase(pending.begin());
     done(success);
   }
+  void cancelDeletions() override { ++cancelled; }
   QStringList asked;
   std::vector<std::function<void(bool)>> pending;
+  int cancelled = 0;
 };
 
 class RecordingProgress : public ProgressIndicator {

@@ -3,16 +3,20 @@
 // old environment's login never reaches the new environment's server, an
 // upload made before the change goes nowhere else than where it was made
 // for, and the change ends the sync with every transfer of it, leaving the
-// user's own model on the shelf to be sent again from the new environment.
+// user's own model on the shelf to be sent again from the new environment;
+// a cloud deletion under way ends at the change, its retries with it.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/adapters/cloud/CloudModelRestClient.h"
 #include "app/adapters/cloud/CloudServices.h"
 #include "app/adapters/cloud/CloudShelfTransfers.h"
 #include "app/core/shelf/VPSyncService.h"
+#include "app/core/shell/CloudModelDeletionQueue.h"
+#include "app/webservices/runtime/QtSoapTransport.h"
 #include "tests/app/cloud_services_on_sim.h"
 #include "tests/app/cloud_sim_support.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
@@ -40,6 +44,15 @@ QStringList uploadsAt(cloud_test::CloudSim& sim) {
     }
   }
   return bodies;
+}
+
+// The creation deletions a server received.
+int deletionsAt(cloud_test::CloudSim& sim) {
+  int count = 0;
+  for (const auto& request : sim.server().requests().all()) {
+    if (request.path.find("/rest/Creation/Delete") != std::string::npos) ++count;
+  }
+  return count;
 }
 
 // Whatever the server received, each request as one text.
@@ -80,12 +93,13 @@ class EnvironmentChangeCloudTest : public ::testing::Test {
     store.storage->saveLoginForUsername(QStringLiteral("ann"), token, token + QStringLiteral("-secret"));
   }
   // As the settings panel switches: the table, the clean-up that signs the
-  // user out (the account's stored login goes with it), the transfers.
-  void changeEnvironment() {
+  // user out (the account's stored login goes with it), the transfers (of
+  // the sync, or of what the shelf was given: the deletions in front of it).
+  void changeEnvironment(ShelfSync* shelf = nullptr) {
     cloud.urls().editUrlsForType(QString::fromLatin1(UrlTypes::kProductionKey));
     store.storage->deleteUserDataifLoggedIn();
     cloud.account().deleteCurrentLogin();
-    sync->serverEnvironmentChanged();
+    (shelf ? *shelf : *sync).serverEnvironmentChanged();
   }
   void syncToTheEnd() {
     observer.events.clear();
@@ -215,6 +229,34 @@ TEST_F(EnvironmentChangeCloudTest, TheChangeEndsTheSyncAndItsTransfersAndTheMode
   EXPECT_EQ(shelf, (QStringList{QStringLiteral("Model 1"), QStringLiteral("Vase")}));
   for (const auto& row : rows) EXPECT_TRUE(QFileInfo(row->modelPath.value_or(QString())).isFile());
   expectNoOldTokenAtTheSecondServer();
+}
+
+// The deletion's first call is held at the first server, which then
+// refuses it: a retry would follow. The change ends the deletion at once,
+// as a failure told once, and no call of it reaches the second server.
+TEST_F(EnvironmentChangeCloudTest, ADeletionUnderWayEndsAtTheChangeAndNoCallOfItReachesTheNewEnvironment) {
+  first.rest().setDeletionSucceeds(false);
+  first.rest().fault(cloud_sim::RestFault::delay(20000));
+  QtSoapTransport transport(SoapTransportSettings{cloud.trustedCertificates()});
+  CloudModelRestClient client({&transport, &cloud.tokens(), &cloud.urls(), &cloud.account()});
+  ScriptedAlerts alerts;
+  CloudModelDeletionQueue deletions({sync.get(), &client, store.storage.get(), &alerts, nullptr});
+  QStringList outcomes;
+  deletions.deleteCloudModel(store.row(QStringLiteral("Owl"), QStringLiteral("ann"), true, QStringLiteral("ref-owl")),
+                             true, nullptr, [&](const CloudDeletionResult& result) {
+                               outcomes.append(result.success ? QStringLiteral("yes") : QStringLiteral("no"));
+                             });
+  ASSERT_TRUE(cloud_test::waitFor([&] { return deletionsAt(first) == 1; }));
+
+  changeEnvironment(&deletions);
+  EXPECT_EQ(outcomes, QStringList{QStringLiteral("no")});
+  ASSERT_TRUE(cloud_test::waitFor([&] { return client.runningOperations() == 0; }));
+  cloud_test::drainEvents();
+  EXPECT_EQ(outcomes, QStringList{QStringLiteral("no")});
+  EXPECT_EQ(deletionsAt(first), 1);
+  EXPECT_EQ(everythingAt(second), QStringList());
+  ASSERT_EQ(alerts.asked.size(), 1u);
+  EXPECT_EQ(alerts.asked[0].informativeText, QStringLiteral("Error deleting 'Owl' file"));
 }
 
 }  // namespace

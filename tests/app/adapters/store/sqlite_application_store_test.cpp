@@ -26,7 +26,7 @@ TEST(SqliteApplicationStoreTest, CreatesTheFolderAndTheStoreAndSavesChanges) {
   AppError error;
   ASSERT_TRUE(store.open(&error));
   EXPECT_FALSE(error.isSet());
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), VelmoraPrintSchema::migrations().back().version);
   store.insertModel()->modelName = QStringLiteral("kept");
   EXPECT_TRUE(store.hasChanges());
   ASSERT_TRUE(store.save(nullptr));
@@ -51,7 +51,7 @@ TEST(SqliteApplicationStoreTest, UnusableStoreIsMovedAsideWithItsLogAndANewOneOp
   QFile kept(f.supportFolder() + QLatin1Char('/') + aside[0]);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray(4096, 'z'));
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), VelmoraPrintSchema::migrations().back().version);
   EXPECT_EQ(store.movedAsidePath(), f.supportFolder() + QLatin1Char('/') + aside[0]);
 }
 
@@ -81,7 +81,7 @@ TEST(SqliteApplicationStoreTest, StoreWithAViewInPlaceOfATableIsMovedAside) {
   ASSERT_TRUE(store.open(&error));
   EXPECT_FALSE(store.movedAsidePath().isEmpty());
   EXPECT_TRUE(QFile::exists(store.movedAsidePath()));
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), VelmoraPrintSchema::migrations().back().version);
 }
 
 TEST(SqliteApplicationStoreTest, StoreThatCannotBeOpenedGivesError9999AndIsNotMoved) {
@@ -137,7 +137,7 @@ TEST(SqliteApplicationStoreTest, TheFirstSchemaMigratesWithTheOriginsItCanTell) 
   }
   SqliteApplicationStore store(f.supportFolder());
   ASSERT_TRUE(store.open(nullptr));
-  EXPECT_EQ(store.objectStore()->schemaVersion(), 2);
+  EXPECT_EQ(store.objectStore()->schemaVersion(), VelmoraPrintSchema::migrations().back().version);
   QStringList origins;
   for (const auto& row : store.fetchModels(StoreFetch(), nullptr).value_or(QList<std::shared_ptr<QRNModel>>())) {
     origins.append(row->description() + QLatin1Char(' ') +
