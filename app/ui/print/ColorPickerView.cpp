@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/core/print/ColorPicker.h"
@@ -59,6 +61,23 @@ class ColorPickerCollectionViewItem : public QFrame {
   FillArc* fillArc_ = nullptr;
 };
 
+// The swatches' area: as tall as its swatches where the picker has the
+// room, scrolling where a short window gives the picker less (its Set and
+// Cancel stay in sight). Room for the scroll bar is kept either way.
+class SwatchScrollArea : public QScrollArea {
+ public:
+  explicit SwatchScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), frame);
+  }
+};
+
 QPushButton* materialButton(const char* title, QWidget* parent) {
   auto* button = new QPushButton(QString::fromLatin1(title), parent);
   button->setObjectName(QString::fromLatin1(title).toLower() + QStringLiteral("Button"));
@@ -76,8 +95,11 @@ ColorPickerView::ColorPickerView(ColorPicker& picker, AppScheduler& scheduler, Q
   auto* layout = new QVBoxLayout(this);
   cartridge_ = new QRNCartridgeView(scheduler, this);
   layout->addWidget(cartridge_, 0, Qt::AlignHCenter);
-  grid_ = new QGridLayout;
-  layout->addLayout(grid_);
+  auto* swatchArea = new SwatchScrollArea(this);
+  swatchesContent_ = new QWidget(swatchArea);
+  grid_ = new QGridLayout(swatchesContent_);
+  swatchArea->setWidget(swatchesContent_);
+  layout->addWidget(swatchArea, 1);
 
   auto* materials = new QHBoxLayout;
   materialSelectorKorvo_ = new QFrame(this);
@@ -145,7 +167,7 @@ void ColorPickerView::rebuildSwatches() {
         [this, i] {
           if (picker_) picker_->setSelectionIndex(i);
         },
-        this);
+        swatchesContent_);
     grid_->addWidget(item, i / kSwatchColumns, i % kSwatchColumns);
     swatches_.append(item);
   }

@@ -1,7 +1,7 @@
 // The colour picker's panel over the print tab's 3D view: the swatches of
 // the offline printer type, the material buttons, the cartridge the pick
 // is for, and "Set" and "Cancel". It shows a ColorPicker and forwards the
-// user's choices to it.
+// user's choices to it. Given less than its height, its swatches scroll.
 #pragma once
 
 #include <QList>
@@ -35,6 +35,7 @@ class ColorPickerView : public QWidget {
   void refresh();
 
   ColorPicker* picker_;
+  QWidget* swatchesContent_ = nullptr;
   QGridLayout* grid_ = nullptr;
   QList<QWidget*> swatches_;
   int swatchListSize_ = -1;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/logging/QRNLogging.h"
+#include "app/ui/common/PopoverPlacement.h"
 
 namespace {
 
@@ -131,8 +132,7 @@ void OfflinePrinterSwitchView::loadPickerView() {
   delete pickerPopUp_.data();
   pickerPopUp_ = new KorvoSelectionPopupView(manager_, settings_, this);
   pickerPopUp_->setAttribute(Qt::WA_DeleteOnClose);
-  // Left of the switch, level with it.
-  const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-  pickerPopUp_->move(topLeft.x() - pickerPopUp_->width(), topLeft.y());
-  pickerPopUp_->show();
+  // Left of the switch, or right of it where the screen has no room on
+  // the left.
+  showPopoverBeside(pickerPopUp_, globalRect(this), PopoverSide::Left);
 }

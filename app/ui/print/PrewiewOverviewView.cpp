@@ -5,6 +5,7 @@
 
 #include "app/core/base/LocalizedString.h"
 #include "app/core/print/PrewiewOverviewViewController.h"
+#include "app/ui/common/PopoverPlacement.h"
 
 namespace {
 struct Choice {
@@ -70,6 +71,9 @@ void PrewiewOverviewView::popUp(QWidget* sender) {
   controller_.pleaseHighlightControlShowingSelection(controller_.currentValue());
   refresh();
   adjustSize();
-  if (sender) move(sender->mapToGlobal(QPoint(0, sender->height())));
-  show();
+  if (sender) {
+    showPopoverBeside(this, globalRect(sender), PopoverSide::Below);
+  } else {
+    showPopoverOver(this, geometry());
+  }
 }

@@ -17,7 +17,8 @@ class PrewiewOverviewView : public QFrame {
 
   // Shows the controller's state (buttons on, fixed views enabled).
   void refresh();
-  // Opens under the sender.
+  // Opens under the sender (above it where the screen has no room below),
+  // within the screen's free area.
   void popUp(QWidget* sender);
   QToolButton* button(int value) const;
 

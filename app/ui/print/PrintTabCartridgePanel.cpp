@@ -11,6 +11,7 @@
 #include "app/core/print/PrintTabViewController.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/PrinterModel.h"
+#include "app/ui/common/PopoverPlacement.h"
 #include "app/ui/print/ColorPickerView.h"
 #include "app/ui/print/OfflinePrinterSwitchView.h"
 #include "app/ui/print/QRNCartridgeView.h"
@@ -181,14 +182,14 @@ void PrintTabCartridgePanel::showColorPicker(ColorPicker& picker) {
   if (!pickerView_) {
     pickerView_ = new ColorPickerView(picker, scheduler_, overlayParent_);
   }
-  // Over the middle of the 3D view (or of the tab without one).
-  QWidget* area = glView_ ? glView_.data() : overlayParent_;
-  const QRect frame(area->mapTo(overlayParent_, QPoint(0, 0)), area->size());
-  pickerView_->adjustSize();
-  const QSize size = pickerView_->sizeHint();
-  pickerView_->setGeometry(QRect(frame.center() - QPoint(size.width() / 2, size.height() / 2), size));
-  pickerView_->show();
-  pickerView_->raise();
+  // Over the middle of the 3D view (or of the tab without one), kept
+  // within the tab and the screen's free area; no taller or wider than
+  // they leave it (its swatches scroll in a short window).
+  const QRect over = globalRect(glView_ ? glView_.data() : overlayParent_);
+  pickerView_->resize(pickerView_->sizeHint().boundedTo(popoverArea(pickerView_, over).size()));
+  QRect frame(QPoint(), pickerView_->size());  // its least size holds
+  frame.moveCenter(over.center());
+  showPopoverOver(pickerView_, frame);
   // The window keeps its size while the picker is up.
   if (QWidget* window = this->window(); window && !windowLimits_) {
     windowLimits_ = {window->minimumSize(), window->maximumSize()};

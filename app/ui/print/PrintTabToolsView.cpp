@@ -6,6 +6,7 @@
 #include "app/core/base/LocalizedString.h"
 #include "app/ui/common/HoverControls.h"
 #include "app/ui/common/OptionView.h"
+#include "app/ui/common/PopoverPlacement.h"
 #include "app/ui/print/ObjectManipulationPopover.h"
 
 namespace {
@@ -66,17 +67,14 @@ void PrintTabToolsView::showManipulationPopover(ObjectManipulationViewController
   const int tool = controller.kind() == ObjectManipulationViewController::Move    ? PrintTabObjectTools::Move
                    : controller.kind() == ObjectManipulationViewController::Scale ? PrintTabObjectTools::Scale
                                                                                   : PrintTabObjectTools::Rotate;
-  // Under the tool's toolbar button, kept inside the window.
-  QPoint at = area_->mapTo(window, QPoint(0, 0));
+  // Under the tool's toolbar button, kept inside the window and the
+  // screen's free area; at the tab's corner without the button.
   QAbstractButton* anchor = toolbarButton(tool);
   if (anchor && anchor->isVisible()) {
-    at = anchor->mapTo(window, QPoint(anchor->width() / 2 - popover_->width() / 2, anchor->height() + kPopoverGap));
+    showPopoverBeside(popover_, globalRect(anchor).adjusted(0, 0, 0, kPopoverGap), PopoverSide::Below);
+  } else {
+    showPopoverOver(popover_, QRect(area_->mapToGlobal(QPoint(0, 0)), popover_->size()));
   }
-  at.setX(std::clamp(at.x(), 0, std::max(0, window->width() - popover_->width())));
-  at.setY(std::clamp(at.y(), 0, std::max(0, window->height() - popover_->height())));
-  popover_->move(at);
-  popover_->show();
-  popover_->raise();
 }
 
 void PrintTabToolsView::closeManipulationPopover() {

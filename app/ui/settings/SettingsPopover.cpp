@@ -153,8 +153,7 @@ SettingsPopover* SettingsPopover::root() {
 }
 
 void SettingsPopover::showRelativeTo(const QRect& anchor) {
-  move(anchor.center().x() - width() / 2, anchor.bottom());
-  show();
+  side_ = showPopoverBeside(this, anchor, PopoverSide::Below);
 }
 
 void SettingsPopover::showPopover(Popover which, int anchorRow) {
@@ -183,10 +182,10 @@ void SettingsPopover::showPopover(Popover which, int anchorRow) {
   }
   popover->setFixedSize(level_->popoverSize(which));
   const QWidget* anchor = cell(anchorRow);
-  const QRect rect = anchor ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()) : geometry();
-  // To the right of the row.
-  popover->move(rect.right() + 1, rect.center().y() - popover->height() / 2);
-  popover->show();
+  // Beside the row: to its right, unless this level itself had to turn
+  // left; a cascade goes on the way it turned, as a desktop menu's does.
+  const PopoverSide onward = side_ == PopoverSide::Left ? PopoverSide::Left : PopoverSide::Right;
+  popover->side_ = showPopoverBeside(popover, anchor ? globalRect(anchor) : geometry(), onward);
 }
 
 void SettingsPopover::closePopover(Popover which) {

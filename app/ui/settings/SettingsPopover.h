@@ -1,9 +1,12 @@
 // The cascading print-settings popover: one dark pop-up per level, listing
 // its level's rows as cells (image, radio, title, value, chevron). A click
 // on a row goes to the level's controller, which opens, moves or closes the
-// popover of the level below to the right of the row; a click on a level
-// further up goes to that level; a click outside every level closes them
-// all. The root is the main window's; its rows follow the printer kind.
+// popover of the level below beside the row: to its right, or to its left
+// where the screen has no room on the right, the levels below going on the
+// way their level turned; a click on a level further up goes to that
+// level; a click outside every level closes them all. Every level opens
+// within the screen's free area. The root is the main window's; its rows
+// follow the printer kind.
 #pragma once
 
 #include <QLabel>
@@ -18,6 +21,7 @@
 
 #include "app/core/settings/SettingsPopViewController.h"
 #include "app/core/settings/SettingsTier0Rows.h"
+#include "app/ui/common/PopoverPlacement.h"
 
 // One row's cell.
 class SettingsTableCellView : public QWidget {
@@ -52,7 +56,8 @@ class SettingsPopover : public QWidget {
   ~SettingsPopover() override;
 
   SettingsPopViewController& contentController() { return *level_; }
-  // Shows the root below the anchor rectangle (global coordinates).
+  // Shows the root below the anchor rectangle (global coordinates), or
+  // above it where the screen has no room below.
   void showRelativeTo(const QRect& anchor);
   // The popover of a level below this one, once made.
   SettingsPopover* popover(Popover which) const { return popovers_[static_cast<int>(which)]; }
@@ -88,4 +93,6 @@ class SettingsPopover : public QWidget {
   std::array<QPointer<SettingsPopover>, 5> popovers_;
   InformationFactory informationFactory_;
   bool closingOnRequest_ = false;
+  // The side of its anchor this level opened on last.
+  PopoverSide side_ = PopoverSide::Below;
 };

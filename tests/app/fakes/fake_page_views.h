@@ -91,12 +91,17 @@ class FakePageFactory : public ShellPageFactory {
     if (makeSettingsPage) return makeSettingsPage(parts, window);
     return keep(printerSettings);
   }
+  QWidget* makePrinterInformationView(const MainWindowParts& parts, QWidget* parent,
+                                      KorvoInfoViewDelegate& owner) override {
+    return makeInformationView ? makeInformationView(parts, parent, owner) : nullptr;
+  }
 
-  // The program's own printer settings, print status and shelf pages
-  // instead of the recording ones.
+  // The program's own printer settings, print status and shelf pages and
+  // printer information instead of the recording ones (or none).
   std::function<std::unique_ptr<PrinterSettingsPageView>(const MainWindowParts&, WindowFrame&)> makeSettingsPage;
   std::function<std::unique_ptr<PrintStatusPageView>(const MainWindowParts&, WindowFrame&)> makeStatusPage;
   std::function<std::unique_ptr<ShelfPageView>(const MainWindowParts&)> makeProgramShelfPage;
+  std::function<QWidget*(const MainWindowParts&, QWidget*, KorvoInfoViewDelegate&)> makeInformationView;
 
   // The pages of the window made last (owned by it).
   FakeWebPageView* design = nullptr;

@@ -95,6 +95,16 @@ X11Panel::X11Panel(int height) {
   window_ = window;
 }
 
+bool X11Panel::mapped() {
+  if (!window_) return false;
+  auto* display = static_cast<Display*>(display_);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window_, &attributes) && attributes.map_state == IsViewable) return true;
+  XMapWindow(display, window_);
+  XSync(display, False);
+  return false;
+}
+
 X11Panel::~X11Panel() {
   if (!display_) return;
   auto* display = static_cast<Display*>(display_);

@@ -30,6 +30,10 @@ class X11Panel {
   X11Panel& operator=(const X11Panel&) = delete;
 
   bool shown() const { return window_ != 0; }
+  // Whether the window manager has mapped it (and so keeps its strip
+  // free). One that starts while the panel asks may drop the request: a
+  // look that finds the panel unmapped asks again.
+  bool mapped();
 
  private:
   void* display_ = nullptr;  // Display*: Xlib stays out of this header

@@ -1,5 +1,6 @@
 // The cascading print-settings popover on a display: clicks on rows open
-// the level below to the right of the row, a value click stores the value
+// the level below to the right of the row (to its left at the screen's
+// right end, and the levels below it too), a value click stores the value
 // and the settings row shows it, a click on a level further up goes to
 // that level, and a click outside every level closes them all. The
 // printer information's Refresh Printers searches a second later whatever
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +76,37 @@ TEST(SettingsPopoverGuiTest, LevelsOpenToTheRightAndAValueChoiceIsStoredAndShown
   // Outside every level: all close.
   QTest::mouseClick(presets, Qt::LeftButton, {}, QPoint(presets->width() + 400, presets->height() + 300));
   ASSERT_TRUE(waitUntil([&] { return !root.isVisible() && !presets->isVisible(); }));
+}
+
+TEST(SettingsPopoverGuiTest, AtTheScreensRightEndTheLevelsTurnLeftAndTheCascadeGoesOnLeft) {
+  PrintSettingsFixture f;
+  f.usePrinter(CurrentPrinterKind::Korvo3, "Red", "Blue");
+  f.settings.saveVelmoraData(1, QStringLiteral("com.velmora.printSettings"));
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  // Room for the root and three levels side by side.
+  ASSERT_GE(free.width(), 4 * SettingsTier0Rows::kWidth);
+  SettingsPopover root(*SettingsTier0Rows::forPrinterKind(1), f.sources());
+  // Under a button at the screen's right end.
+  root.showRelativeTo(QRect(free.right() - 40, free.top() + 10, 40, 20));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+  EXPECT_TRUE(free.contains(root.geometry()));
+  EXPECT_EQ(root.geometry().right(), free.right());
+
+  // Print Settings, Custom, Density: each level left of the row that
+  // opened it.
+  SettingsPopover* level = &root;
+  for (const auto& [row, which] : {std::pair{0, Popover::Tier1}, {0, Popover::Tier2}, {1, Popover::Tier3}}) {
+    QWidget* cell = level->cell(row);
+    ASSERT_NE(cell, nullptr);
+    const int rowLeft = cell->mapToGlobal(QPoint(0, 0)).x();
+    clickWidget(cell);
+    SettingsPopover* next = level->popover(which);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return next->isVisible(); }));
+    EXPECT_EQ(next->geometry().right() + 1, rowLeft);
+    EXPECT_TRUE(free.contains(next->geometry()));
+    level = next;
+  }
 }
 
 TEST(SettingsPopoverGuiTest, RefreshPrintersSearchesASecondLaterThoughTheInformationOpensAgainMeanwhile) {
