@@ -1,28 +1,48 @@
-// The shelf across sessions: models added, the program quit and started
-// again over the same support folder, the same shelf listed.
+// The shelf across sessions: models added, the program quit (or ended
+// without saving: a crash, a power cut) and started again over the same
+// support folder, the same shelf listed; and what the cloud sync then still
+// does: a sign-in after a sign-out syncs.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include "app/core/account/SessionFlow.h"
+#include "app/core/account/SessionView.h"
+#include "app/core/account/SharedLoginState.h"
+#include "app/core/printers/PrinterModel.h"
 #include "app/core/shelf/PrintPreviewViewController.h"
 #include "app/core/shelf/ShelfFileImporter.h"
 #include "app/core/shelf/ShelfViewController.h"
+#include "app/core/shelf/VPSyncService.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
+#include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_cloud_shelf.h"
 #include "tests/app/fakes/fake_print_file_packer.h"
+#include "tests/app/fakes/recording_sync_observer.h"
 #include "tests/app/fakes/shelf_fakes.h"
+#include "tests/app/qt_wait.h"
 
 namespace {
 
-// One session of the application's shelf over the fixture's store.
+using CallKind = FakeCloudShelf::Call::Kind;
+
+// One session of the application's shelf over the fixture's store, syncing
+// through `sync` when one is given.
 struct Session {
-  explicit Session(ShelfStoreFixture& store) : store(store) {
+  explicit Session(ShelfStoreFixture& store, ShelfSync* sync = nullptr, const PrintFileHeader& header = {})
+      : store(store) {
+    packer.header = header;
     importer = store.makeImporter(store.alerts, &packer);
     ShelfViewController::Context context;
     context.storage = store.storage.get();
     context.importer = importer.get();
     context.alerts = &store.alerts;
     context.host = &host;
+    context.sync = sync;
     context.thumbnails = &thumbnails;
     context.schedule = [](int, std::function<void()> work) { work(); };
     shelf = std::make_unique<ShelfViewController>(std::move(context));
@@ -57,6 +77,75 @@ struct Session {
   std::unique_ptr<ShelfFileImporter> importer;
   std::unique_ptr<ShelfViewController> shelf;
 };
+
+// A session whose shelf syncs with the fake cloud, with the main window's
+// session flow: a sign-in syncs the shelf, a logout reloads it.
+struct CloudSession : SessionView {
+  CloudSession(ShelfStoreFixture& store, FakeCloudShelf& cloud, Account* account = nullptr,
+               const PrintFileHeader& header = {})
+      : cloud(cloud),
+        sync(std::make_unique<VPSyncService>(
+            VPSyncService::Context{store.storage.get(), &cloud, nullptr, nullptr, store.resources(), 2})) {
+    sync->subscribeForSyncCallbacks(&observer);
+    if (account)
+      flow = std::make_unique<SessionFlow>(
+          SessionFlow::Context{account, nullptr, &store.alerts, nullptr, store.storage.get()}, *this);
+    session = std::make_unique<Session>(store, sync.get(), header);
+  }
+  ~CloudSession() override {
+    flow.reset();
+    session.reset();
+    // The flow published the login; the next test starts without one.
+    SharedLoginState::getSharedInstance() = SharedLoginState();
+  }
+  // Lists asked for so far.
+  std::size_t lists() const { return cloud.of(CallKind::List).size(); }
+  // Answers every list open with `list`, until none is.
+  void answerLists(const CloudCreationList& list = {}) {
+    for (auto open = cloud.of(CallKind::List, true); !open.empty(); open = cloud.of(CallKind::List, true)) {
+      FakeCloudShelf::answerList(open.front(), list);
+    }
+  }
+  std::vector<std::shared_ptr<FakeCloudShelf::Call>> uploads() const { return cloud.of(CallKind::Upload); }
+  std::shared_ptr<QRNModel> shelfRow(const char* name) const {
+    for (const auto& row : session->shelf->shelfModels()) {
+      if (row->description() == QLatin1String(name)) return row;
+    }
+    return nullptr;
+  }
+
+  // SessionView: the main window's shelf does what the flow asks of it.
+  SignInWindow* loginWindow() override { return nullptr; }
+  bool isLoginWindowOpen() const override { return false; }
+  bool isLoginWindowFromStartup() const override { return false; }
+  void markLoginWindowOpen(bool) override {}
+  void runLoginWindow() override {}
+  void dismissLoginWindow() override {}
+  void refreshWebPages() override {}
+  void showInternetReachable(bool) override {}
+  void skipShelfStartPage() override {}
+  void showShelfAfterStartPage() override {}
+  void syncShelf() override { session->shelf->syncShelfWithVelmora(); }
+  void reloadShelf() override { session->shelf->reloadShelf(); }
+  void refreshAccountEntry() override {}
+
+  FakeCloudShelf& cloud;
+  RecordingSyncObserver observer;
+  std::unique_ptr<VPSyncService> sync;
+  std::unique_ptr<Session> session;
+  std::unique_ptr<SessionFlow> flow;
+};
+
+CloudCreationList listOf(const char* name, const char* fileName) {
+  CloudCreationRecord record;
+  record.modelReference = QStringLiteral("c-1");
+  record.modelName = QLatin1String(name);
+  record.modelFileName = QLatin1String(fileName);
+  record.modelFileReference = QStringLiteral("f-1");
+  CloudCreationList list;
+  list.creations.append(record);
+  return list;
+}
 
 void failCommits(ShelfStoreFixture& f, bool fail) {
   int (*refuse)(void*) = [](void*) { return 1; };
@@ -149,6 +238,55 @@ TEST(ShelfRestartTest, ADamagedStoreIsMovedAsideAndTheUserIsTold) {
   EXPECT_EQ(again.shelf->shelfModels().size(), 2);
   // The copied model file itself is still in the user's folder.
   EXPECT_TRUE(QFile::exists(f.support() + QStringLiteral("/PublicModels/gear.stl")));
+}
+
+// Signing out marks the shelf's cloud copy out of date where the sync reads
+// it: the next sign-in syncs, whoever signs in, also when the program
+// started again in between.
+TEST(ShelfRestartTest, ASignInAfterASignOutSyncsTheShelfAlsoAfterARestart) {
+  FakeAccount account;
+  ShelfStoreFixture f;
+  f.account = &account;
+  f.reopen();
+  FakeCloudShelf cloud;
+  const auto signIn = [&](CloudSession& s, const char* user) {
+    account.loggedIn = true;
+    account.user = QLatin1String(user);
+    s.flow->didSucceedLoginWithUserName(account.user);
+  };
+  // As the account's logout does it: the user's contents, the login, then
+  // the observers.
+  const auto signOut = [&](CloudSession& s) {
+    f.storage->deleteCurrentUserContents(false);
+    account.loggedIn = false;
+    account.user.clear();
+    s.flow->didFinishLogout();
+  };
+
+  auto s = std::make_unique<CloudSession>(f, cloud, &account);
+  signIn(*s, "ann");
+  s->answerLists(listOf("Vase", "vase.stl"));
+  const auto download = cloud.downloads(true).front();
+  QFile(download->download.targetPath).open(QIODevice::WriteOnly);
+  FakeCloudShelf::answerDownload(download, CloudDownloadOutcome::Downloaded);
+  ASSERT_EQ(s->observer.events.last(), QStringLiteral("finished"));
+  ASSERT_EQ(s->lists(), 1u);
+
+  signOut(*s);
+  signIn(*s, "bob");
+  EXPECT_FALSE(s->observer.events.contains(QStringLiteral("refused")));
+  ASSERT_EQ(s->lists(), 2u);
+  s->answerLists();
+  EXPECT_EQ(s->observer.events.last(), QStringLiteral("finished"));
+
+  // Signed out, the program ends, and the same user signs in in the next.
+  signOut(*s);
+  s.reset();
+  f.reopen();
+  s = std::make_unique<CloudSession>(f, cloud, &account);
+  signIn(*s, "bob");
+  EXPECT_EQ(s->observer.events, (QStringList{"start"}));
+  EXPECT_EQ(s->lists(), 3u);
 }
 
 }  // namespace
