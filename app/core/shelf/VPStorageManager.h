@@ -213,6 +213,8 @@ class VPStorageManager : public QObject,
     saveOrLog();
   }
   void loadSampleModelsMac();
+  // Clears the upload marks a run left when it ended (no upload runs yet).
+  void endUploadsOfLastRun();
   QList<std::shared_ptr<QRNModel>> select(const StorePredicate& predicate);
   void removeUserFolderOfSignedInUser();
   // The clean-up of `deleteCurrentUserContents` over the rows of
