@@ -741,6 +741,10 @@ void ShelfViewController::generateThumbnails() {
 void ShelfViewController::didFinishThumbnailForModel(const std::shared_ptr<QRNModel>& row) {
   if (!row) return;
   thumbnailsQueued_.remove(row->objectID);
+  // A model made here can go to the cloud once its picture is drawn: one
+  // drawn now (in this run or a later one than the run that added it) asks
+  // for a sync when the drawing ends.
+  if (isLocalModelToSend(row)) localModelAdded_ = true;
   // The picture and the extents are kept for the next session.
   if (context_.storage && context_.storage->containsModel(row)) context_.storage->saveChanges();
   listModel_.rowChanged(row);
@@ -775,3 +779,14 @@ void ShelfViewController::didFinishLoadingThumbnails() {
 }
 
 void ShelfViewController::didopenShelf() { emit selectionChanged(); }
+
+bool ShelfViewController::isLocalModelToSend(const std::shared_ptr<QRNModel>& row) const {
+  if (!row->isThumbnailGenerated || row->isFromCloud.value_or(false) || isPrintFile(row) ||
+      !row->isModelPresent.value_or(false) || row->modelReference.has_value() || row->isBadFile.value_or(false)) {
+    return false;
+  }
+  // The sample models stay in the application.
+  const QString path = row->modelPath.value_or(QString());
+  return !context_.storage || (path != context_.storage->sampleModelPath(VPStorageManager::kSampleModel) &&
+                               path != context_.storage->sampleModelPath(VPStorageManager::kVerdaloSampleModel));
+}

@@ -176,6 +176,8 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
   void showSyncFailure(const QString& informativeText);
   void displayModelParseError(const std::shared_ptr<QRNModel>& row, const AppError& error);
   void queueNewRows();
+  // A model made here, drawn, that the sync is to send.
+  bool isLocalModelToSend(const std::shared_ptr<QRNModel>& row) const;
   void deferredSync();
   QString userName() const;
 
@@ -195,6 +197,7 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
   QStringList arrerroneousModels_;
   QStringList modelsCurrentlySyncing_;
   QList<std::shared_ptr<QRNModel>> velmoraModels_;
+  // A model to send was added or drawn: a sync once the drawing ends.
   bool localModelAdded_ = false;
   bool displayedAlready_ = false;
   bool subscribed_ = false;

@@ -1,7 +1,7 @@
 // The shelf across sessions: models added, the program quit (or ended
 // without saving: a crash, a power cut) and started again over the same
 // support folder, the same shelf listed; and what the cloud sync then still
-// does: a sign-in after a sign-out syncs.
+// does: a sign-in after a sign-out syncs, a model added is sent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -287,6 +287,42 @@ TEST(ShelfRestartTest, ASignInAfterASignOutSyncsTheShelfAlsoAfterARestart) {
   signIn(*s, "bob");
   EXPECT_EQ(s->observer.events, (QStringList{"start"}));
   EXPECT_EQ(s->lists(), 3u);
+}
+
+// A model's row is stored at once; its picture is drawn later, and only a
+// model with its picture is sent. The program ends before the picture is
+// drawn, or after it is drawn but before the drawing run has ended: either
+// way the next run sends the model, once.
+TEST(ShelfRestartTest, AModelAddedIsSentAfterARestartWhateverItsPictureHadCome) {
+  for (const bool drawn : {false, true}) {
+    SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+    ShelfStoreFixture f;
+    f.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("token"), QStringLiteral("secret"));
+    FakeCloudShelf cloud;
+    {
+      CloudSession s(f, cloud);
+      s.answerLists();
+      ASSERT_EQ(s.observer.events.last(), QStringLiteral("finished"));
+      s.session->add("gear.stl");
+      if (drawn) {
+        const auto gear = s.shelfRow("gear");
+        ASSERT_NE(gear, nullptr);
+        gear->modelThumbnailPath = f.support() + QStringLiteral("/Thumbnails/gear.png");
+        gear->isThumbnailGenerated = true;
+        s.session->shelf->didFinishThumbnailForModel(gear);
+      }
+      // The program ends here.
+    }
+    f.reopen();
+    CloudSession s(f, cloud);
+    s.answerLists();
+    s.session->thumbnails.drawAll(f.support() + QStringLiteral("/Thumbnails"));
+    s.answerLists();
+    ASSERT_EQ(s.uploads().size(), 1u);
+    EXPECT_EQ(s.uploads()[0]->upload.modelName, QStringLiteral("gear"));
+    FakeCloudShelf::answerUpload(s.uploads()[0], QStringLiteral("c-gear"));
+    EXPECT_EQ(s.observer.events.last(), QStringLiteral("finished"));
+  }
 }
 
 }  // namespace
