@@ -1,7 +1,8 @@
 // The shelf across sessions: models added, the program quit (or ended
 // without saving: a crash, a power cut) and started again over the same
 // support folder, the same shelf listed; and what the cloud sync then still
-// does: a sign-in after a sign-out syncs, a model added is sent.
+// does: a sign-in after a sign-out syncs, a model added is sent, a print
+// file downloaded has its header read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -323,6 +324,59 @@ TEST(ShelfRestartTest, AModelAddedIsSentAfterARestartWhateverItsPictureHadCome) 
     FakeCloudShelf::answerUpload(s.uploads()[0], QStringLiteral("c-gear"));
     EXPECT_EQ(s.observer.events.last(), QStringLiteral("finished"));
   }
+}
+
+// A downloaded print file's row is saved before its header is read; the
+// program ends in between. The next run reads it: previews, print time and
+// materials, and draws no placeholder in their stead.
+TEST(ShelfRestartTest, APrintFileDownloadedIsReadAfterARestartIfItsHeaderWasNot) {
+  ShelfStoreFixture f;
+  f.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("token"), QStringLiteral("secret"));
+  FakeCloudShelf cloud;
+  {
+    CloudSession s(f, cloud);
+    s.answerLists(listOf("Bracket", "bracket.korvo3"));
+    const auto download = cloud.downloads(true).front();
+    QFile file(download->download.targetPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("print file");
+    file.close();
+    FakeCloudShelf::answerDownload(download, CloudDownloadOutcome::Downloaded);
+    ASSERT_EQ(s.observer.events.last(), QStringLiteral("finished"));
+    // The program ends before the header's answer comes.
+  }
+  f.reopen();
+  QString read;
+  {
+    PrintFileHeader header;
+    header.printTime = 95;
+    header.materialCodeE1 = 132;
+    CloudSession s(f, cloud, nullptr, header);
+    const auto bracket = s.shelfRow("Bracket");
+    ASSERT_NE(bracket, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return bracket->korvoPrintTime.has_value(); }));
+    s.session->thumbnails.drawAll(f.support() + QStringLiteral("/Thumbnails"));
+    read = s.session->cells().join(QLatin1Char('\n'));
+    EXPECT_EQ(bracket->korvoPrintTime, 95);
+    EXPECT_TRUE(bracket->isThumbnailGenerated);
+    EXPECT_EQ(bracket->material1, CartridgeModel::getColorNameFromCode(132));
+    EXPECT_FALSE(bracket->material1.value_or(QString()).isEmpty());
+    EXPECT_TRUE(bracket->isKorvoPrintFile.value_or(false));
+    EXPECT_EQ(bracket->modelThumbnailPath, bracket->isometricThumbnailPath);
+    EXPECT_TRUE(QFileInfo::exists(bracket->modelThumbnailPath.value_or(QString())));
+  }
+  // And so it stays.
+  f.reopen();
+  Session again(f);
+  EXPECT_EQ(again.cells().join(QLatin1Char('\n')), read);
+  EXPECT_TRUE(read.contains(QStringLiteral("Bracket | ") + f.support() + QStringLiteral("/Thumbnails/")))
+      << read.toStdString();
+  EXPECT_EQ(again.packer.requests, QStringList{}) << "read once";
+  const auto rows = f.storage->retrieveModelsFromDatabase();
+  const auto stored =
+      std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row->isKorvoFile.value_or(false); });
+  ASSERT_NE(stored, rows.end());
+  EXPECT_EQ((*stored)->korvoPrintTime, 95);
 }
 
 }  // namespace
