@@ -1,6 +1,7 @@
 // The user's cloud account as the shell sees it: the login state, the web
-// login and logout with their observers, the shelf's cloud flag and the
-// login cookies kept between launches. Main thread only.
+// login and logout with their observers, and the login cookies kept between
+// launches. (Whether the shelf's cloud copy is out of date is the storage
+// manager's, CloudShelfState.) Main thread only.
 #pragma once
 
 #include <QString>
@@ -35,8 +36,6 @@ class Account {
   // tells twice, one unsubscribe removes every subscription of the observer.
   virtual void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) = 0;
   virtual void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) = 0;
-  // Marks the cloud copy of the shelf out of date.
-  virtual void syncCloudDataEnabled(bool enabled) = 0;
   // The cloud service's web site, as the texts name it.
   virtual QString cloudSiteName() const = 0;
 

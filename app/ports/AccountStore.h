@@ -18,13 +18,10 @@ class AccountStore {
   virtual std::optional<QString> authToken() const = 0;
   virtual std::optional<QString> authTokenSecret() const = 0;
   virtual bool skipLoginPage() const = 0;
-  virtual bool isCloudDataSynced() const = 0;
-  // Stores the inverse of the flag: enabled means the shelf must sync again.
-  virtual void syncCloudDataEnabled(bool enabled) = 0;
 
   // A completed sign-in: the credentials, the user name, logged in.
   virtual void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) = 0;
-  // Credentials and user name emptied, logged out, shelf out of sync.
+  // Credentials and user name emptied, logged out.
   virtual void deleteCurrentLogin() = 0;
   // The signed-in user's content goes; with clearData their folder too.
   virtual void deleteCurrentUserContents(bool clearData) = 0;

@@ -30,6 +30,8 @@ class QRNModel : public CloudModelMetadata {
   StoreOptional<bool> isFromCloud;
   bool isKorvo3Printable = false;
   bool isUploaded = false;
+  // An upload of the model is queued or under way in this run; the store
+  // clears it when it opens, so that no mark outlives the run that set it.
   bool isUploadInProgress = false;
   bool isUploadRequired = false;
   bool donotDownloadFromVelmora = false;
@@ -73,6 +75,10 @@ class QRNModel : public CloudModelMetadata {
   static constexpr int kOriginMadeHere = 2;
   // Made here, sent to the cloud, and named by its list since.
   static constexpr int kOriginMadeHereListed = 3;
+  // Made here and sent to the cloud, with no answer yet (or none ever: the
+  // program ended, the answer was lost): the service may hold it under a
+  // reference not known here, which a later list then shows.
+  static constexpr int kOriginMadeHereSent = 4;
 
   // The row as the user names it.
   QString description() const { return modelName.value_or(QString()); }

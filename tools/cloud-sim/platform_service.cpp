@@ -94,6 +94,7 @@ std::string PlatformServiceArea::cannedContent(const std::string& operation,
     const auto listener = listener_;
     lock.unlock();
     if (listener) listener(creationOf(request.body, reference));
+    ++made_;
     return result(operation, "<Success>true</Success><ModelReference>" +
                                  escapeMarkup(modelReference) +
                                  "</ModelReference><CreationReference>" + escapeMarkup(reference) +

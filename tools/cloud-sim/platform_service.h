@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ class PlatformServiceArea : public SoapServiceArea {
                             std::string modelReference = "sim-model");
   // Told of every creation an upload makes, on the server's thread.
   void setUploadListener(std::function<void(const UploadedCreation&)> listener);
+  // The creations uploads have made so far, each counted once its listener
+  // was told (also those whose answer was then lost).
+  int creationsMade() const { return made_.load(); }
 
  protected:
   std::string cannedContent(const std::string& operation, const httplib::Request& request,
@@ -53,6 +57,7 @@ class PlatformServiceArea : public SoapServiceArea {
   std::string modelReference_ = "sim-model";
   int uploads_ = 0;
   std::function<void(const UploadedCreation&)> listener_;
+  std::atomic<int> made_{0};
 };
 
 }  // namespace cloud_sim

@@ -74,6 +74,7 @@ ScriptedReply scriptedReplyOf(const httplib::Request& request) {
   if (request.has_param("status")) reply.status = std::stoi(request.get_param_value("status"));
   if (request.has_param("type")) reply.contentType = request.get_param_value("type");
   reply.hang = request.has_param("hang");
+  reply.doneThenHang = request.has_param("lose");
   reply.body = request.body;
   return reply;
 }
@@ -110,7 +111,14 @@ void SoapServiceArea::answer(const httplib::Request& request, httplib::Response&
   if (!scripts_.empty()) {
     const ScriptedReply reply = scripts_.front();
     scripts_.pop_front();
-    if (reply.hang) {
+    if (reply.doneThenHang) {
+      // The service's work is done; the answer never leaves.
+      lock.unlock();
+      int status = 200;
+      cannedContent(operationOf(request), request, formOf(request), status);
+      lock.lock();
+    }
+    if (reply.hang || reply.doneThenHang) {
       released_.wait_for(lock, ScriptedReply::kLongestHang, [this] { return stopping_; });
       response.status = 503;
       return;

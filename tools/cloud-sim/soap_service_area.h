@@ -1,11 +1,11 @@
 // What the fake cloud's SOAP endpoints share: one POST route per service,
 // every request recorded before it is answered, scripted replies that answer
-// the next requests in turn (any status, type and body, a silence or a
-// challenge), optional Set-Cookie headers and Basic credentials, and canned
-// replies per operation that each service gives. A canned reply comes in
-// the envelope of the request: SOAP 1.2 as "application/soap+xml" when the
-// request is SOAP 1.2 or was sent as "application/soap+xml", else SOAP 1.1
-// as "text/xml".
+// the next requests in turn (any status, type and body, a silence, a request
+// done whose answer is lost, or a challenge), optional Set-Cookie headers and
+// Basic credentials, and canned replies per operation that each service
+// gives. A canned reply comes in the envelope of the request: SOAP 1.2 as
+// "application/soap+xml" when the request is SOAP 1.2 or was sent as
+// "application/soap+xml", else SOAP 1.1 as "text/xml".
 #pragma once
 
 #include <chrono>
@@ -31,6 +31,9 @@ struct ScriptedReply {
   std::vector<std::pair<std::string, std::string>> headers;
   bool hang = false;       // no answer until the server stops
   bool challenge = false;  // 401 with a Basic challenge, whatever was sent
+  // The request is done as the canned reply does it (an upload joins the
+  // account), then its answer is lost: no answer until the server stops.
+  bool doneThenHang = false;
 
   static ScriptedReply of(int status, std::string contentType, std::string body) {
     ScriptedReply reply;
@@ -49,11 +52,16 @@ struct ScriptedReply {
     reply.challenge = true;
     return reply;
   }
+  static ScriptedReply doneThenHanging() {
+    ScriptedReply reply;
+    reply.doneThenHang = true;
+    return reply;
+  }
 };
 
 // A script posted to a control route of the program run as a child: the
-// body is the reply, the query gives "status" and "type", and "hang" makes
-// it a silence.
+// body is the reply, the query gives "status" and "type", "hang" makes it a
+// silence, and "lose" a request done whose answer is lost.
 ScriptedReply scriptedReplyOf(const httplib::Request& request);
 
 // The SOAP form of one request, as the replies follow it.

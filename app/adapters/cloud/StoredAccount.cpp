@@ -43,12 +43,6 @@ void StoredAccount::forgetLogin() {
 
 bool StoredAccount::skipLoginPage() const { return flag(kSkipLoginPageKey); }
 
-bool StoredAccount::isCloudDataSynced() const { return flag(kCloudDataSyncedKey); }
-
-void StoredAccount::syncCloudDataEnabled(bool enabled) {
-  settings_.saveVelmoraData(!enabled, QLatin1String(kCloudDataSyncedKey));
-}
-
 void StoredAccount::saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) {
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretKey), token.toUtf8());
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretSecretKey), tokenSecret.toUtf8());
@@ -63,7 +57,6 @@ void StoredAccount::deleteCurrentLogin() {
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretSecretKey), QByteArray());
   settings_.saveVelmoraData(QString(), QLatin1String(kUsernameKey));
   settings_.saveVelmoraData(false, QLatin1String(kLoggedInKey));
-  settings_.saveVelmoraData(false, QLatin1String(kCloudDataSyncedKey));
   forgetLogin();
 }
 

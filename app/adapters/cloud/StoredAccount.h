@@ -4,7 +4,11 @@
 // in the settings list, the store or a log). The login (flag, name, token
 // pair) is read once and then answered from memory, since a sync asks for
 // it at every file and the secret store may block; this object is its only
-// writer, and each write drops the kept copy. Main thread only.
+// writer, and each write drops the kept copy. Whether the shelf is in step
+// with the cloud is not kept here but in the store's application-state row,
+// where the sync reads it; a "com.velmora.account.isCloudDataSynced" key that
+// earlier versions left in the settings list is read by nobody. Main thread
+// only.
 #pragma once
 
 #include <QString>
@@ -22,7 +26,6 @@ class StoredAccount : public AccountStore {
   static constexpr const char* kUsernameKey = "com.velmora.account.username";
   static constexpr const char* kLoggedInKey = "com.velmora.account.isLoggedIn";
   static constexpr const char* kSkipLoginPageKey = "com.velmora.account.skipLoginPage";
-  static constexpr const char* kCloudDataSyncedKey = "com.velmora.account.isCloudDataSynced";
   static constexpr const char* kAuthTokenSecretKey = "authToken";
   static constexpr const char* kAuthTokenSecretSecretKey = "authTokenSecret";
 
@@ -35,8 +38,6 @@ class StoredAccount : public AccountStore {
   std::optional<QString> authToken() const override;
   std::optional<QString> authTokenSecret() const override;
   bool skipLoginPage() const override;
-  bool isCloudDataSynced() const override;
-  void syncCloudDataEnabled(bool enabled) override;
   void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) override;
   void deleteCurrentLogin() override;
   void deleteCurrentUserContents(bool clearData) override;

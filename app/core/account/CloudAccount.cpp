@@ -30,8 +30,6 @@ void CloudAccount::unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer
   director_.unSubscribeForLoginCallbacks(observer);
 }
 
-void CloudAccount::syncCloudDataEnabled(bool enabled) { store_.syncCloudDataEnabled(enabled); }
-
 QString CloudAccount::cloudSiteName() const { return site_.cloudSiteName(); }
 
 void CloudAccount::restoreLoginCookies() { cookies_.setCookiesFromArchiver(); }

@@ -26,7 +26,6 @@ class CloudAccount : public Account {
   void logoutWithClearData(bool clearData) override;
   void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
-  void syncCloudDataEnabled(bool enabled) override;
   QString cloudSiteName() const override;
   void restoreLoginCookies() override;
   void deleteLoginCookies() override;

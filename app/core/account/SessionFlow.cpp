@@ -5,6 +5,7 @@
 #include "app/core/account/AccountExit.h"
 #include "app/core/account/SessionView.h"
 #include "app/core/account/SharedLoginState.h"
+#include "app/core/base/CloudShelfState.h"
 #include "app/core/base/LocalizedString.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Alerts.h"
@@ -132,5 +133,6 @@ void SessionFlow::didFinishLogout() {
   if (context_.account) context_.account->clearCookiesAfterLogout();
   view_.refreshWebPages();
   view_.reloadShelf();
-  if (context_.account) context_.account->syncCloudDataEnabled(true);
+  // Where the sync reads it: the next sign-in, whoever signs in, syncs.
+  if (context_.shelfState) context_.shelfState->syncCloudDataEnabled(true);
 }

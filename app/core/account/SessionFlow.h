@@ -14,6 +14,7 @@
 #include "app/ports/Account.h"
 
 class AccountExit;
+class CloudShelfState;
 class IAlerts;
 class Reachability;
 class SessionView;
@@ -26,6 +27,8 @@ class SessionFlow : public VPLoginServiceDelegate {
     IAlerts* questions = nullptr;
     // Told first on every way out of the account.
     AccountExit* exit = nullptr;
+    // Marked out of date after a logout, so that the next sign-in syncs.
+    CloudShelfState* shelfState = nullptr;
   };
 
   // Subscribes to the account's login callbacks; the view outlives the flow.

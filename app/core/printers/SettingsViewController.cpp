@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QUrlQuery>
 
+#include "app/core/base/CloudShelfState.h"
 #include "app/core/printers/DisplayUnits.h"
 #include "app/core/printers/PrinterListModel.h"
 #include "app/core/printers/SettingsPageExit.h"
@@ -146,5 +147,5 @@ void SettingsViewController::didSucceedLoginWithUserName(const QString&) { updat
 
 void SettingsViewController::didFinishLogout() {
   updateLogInLogOutState();
-  context_.account->syncCloudDataEnabled(true);
+  if (context_.shelfState) context_.shelfState->syncCloudDataEnabled(true);
 }

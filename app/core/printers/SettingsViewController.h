@@ -19,6 +19,7 @@
 #include "app/core/printers/PrinterServices.h"
 #include "app/ports/Account.h"
 
+class CloudShelfState;
 class DisplayUnits;
 class IAlerts;
 class LinkOpener;
@@ -35,6 +36,8 @@ class SettingsViewController : public QObject, public VPLoginServiceDelegate {
     Account* account = nullptr;
     // The stored display units (none: millimetres, not changed).
     DisplayUnits* units = nullptr;
+    // Marked out of date after a logout, so that the next sign-in syncs.
+    CloudShelfState* shelfState = nullptr;
     // The user's web browser (none: no link opens).
     LinkOpener* links = nullptr;
     // The main window takes the page away, or shows its login window.

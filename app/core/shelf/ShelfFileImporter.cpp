@@ -254,9 +254,13 @@ void ShelfFileImporter::keep(const QRNModel& draft, bool copied, const Done& don
   const qint64 id = row->objectID;
   *row = draft;
   row->objectID = id;
-  // A failed save is logged; the row stays and goes out with the next save.
+  // The cloud copy of the shelf is out of date from the moment the row is
+  // stored, and the mark is saved with it: a model the program ends with
+  // before its picture is drawn (and its sync asked for) still goes to the
+  // cloud at the next start. A failed save is logged; the row stays and
+  // goes out with the next save.
+  context_.storage->syncCloudDataEnabled(true);
   context_.storage->saveContext();
-  if (draft.isKorvoFile.value_or(false)) context_.storage->syncCloudDataEnabled(true);
   ShelfAddResult added;
   added.status = ShelfAddResult::Status::Added;
   added.model = std::move(row);

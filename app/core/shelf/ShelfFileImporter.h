@@ -86,7 +86,8 @@ class ShelfFileImporter {
   // Names the pictures of a row's print file; empty names when it has them.
   void choosePicturePaths(QRNModel& row, QString& isometric, QString& front) const;
   static void fillFromHeader(QRNModel& row, const PrintFileHeader& header);
-  // Inserts the finished row into the store, saves it and tells `done`.
+  // Inserts the finished row into the store, marks the shelf's cloud copy
+  // out of date, saves both and tells `done`.
   void keep(const QRNModel& draft, bool copied, const Done& done);
 
   Context context_;

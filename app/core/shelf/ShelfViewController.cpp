@@ -24,6 +24,14 @@ QString shelfTr(const char* text) { return QCoreApplication::translate("ShelfVie
 
 bool isPrintFile(const std::shared_ptr<QRNModel>& row) { return row && row->isKorvoFile.value_or(false); }
 
+// A print file on disk whose header was never read into its row (the
+// program ended while it was read): reading it makes it one printer line's
+// or the other's.
+bool isHeaderUnread(const std::shared_ptr<QRNModel>& row) {
+  return isPrintFile(row) && row->isModelPresent.value_or(false) && !row->isKorvoPrintFile.has_value() &&
+         !row->isVrdPrintFile.has_value() && QFileInfo::exists(row->modelPath.value_or(QString()));
+}
+
 QString joinedNames(const QStringList& names) {
   QString text;
   for (int i = 0; i < names.size(); ++i) {
@@ -622,10 +630,7 @@ void ShelfViewController::didFinishDownloadOfModel(const std::shared_ptr<QRNMode
   modelsCurrentlySyncing_.removeAll(QString::number(row->objectID));
   if (isPrintFile(row)) {
     if (context_.importer) {
-      QPointer<VPStorageManager> storage(context_.storage);
-      context_.importer->readZPB(row, this, [storage](bool) {
-        if (storage) storage->saveChanges();
-      });
+      readPrintFileHeader(row);
     } else if (context_.storage) {
       context_.storage->saveChanges();
     }
@@ -732,15 +737,48 @@ void ShelfViewController::handleUnsupportedFile(const std::shared_ptr<QRNModel>&
 // ---- Thumbnails ----------------------------------------------------------------
 
 void ShelfViewController::generateThumbnails() {
-  if (!context_.thumbnails || listModel_.rows().isEmpty()) return;
-  for (const auto& row : listModel_.rows()) thumbnailsQueued_.insert(row->objectID);
-  context_.thumbnails->generateThumbnailsForModels(listModel_.rows());
+  if (listModel_.rows().isEmpty()) return;
+  // A print file's pictures and print values come from its header: one
+  // whose header was never read is read now, not given a placeholder by
+  // the drawing (unless it cannot be read).
+  QList<std::shared_ptr<QRNModel>> drawn;
+  for (const auto& row : listModel_.rows()) {
+    if (context_.importer && isHeaderUnread(row) && !headersUnreadable_.contains(row->objectID)) {
+      readPrintFileHeader(row);
+    } else if (!headersReading_.contains(row->objectID)) {
+      drawn.append(row);
+    }
+  }
+  if (!context_.thumbnails) return;
+  for (const auto& row : drawn) thumbnailsQueued_.insert(row->objectID);
+  context_.thumbnails->generateThumbnailsForModels(drawn);
   QRNLogDebug("shelfviewcontroller: started thumbnail generation");
+}
+
+void ShelfViewController::readPrintFileHeader(const std::shared_ptr<QRNModel>& row) {
+  if (headersReading_.contains(row->objectID)) return;
+  headersReading_.insert(row->objectID);
+  // The previews are taken from the file anew.
+  if (isHeaderUnread(row)) row->isThumbnailGenerated = false;
+  QPointer<VPStorageManager> storage(context_.storage);
+  context_.importer->readZPB(row, this, [this, row, storage](bool read) {
+    headersReading_.remove(row->objectID);
+    if (!read) {
+      headersUnreadable_.insert(row->objectID);
+      QRNLogWarn(QStringLiteral("shelfviewcontroller: the header of \"%1\" could not be read").arg(row->description()));
+    }
+    if (storage && storage->containsModel(row)) storage->saveChanges();
+    listModel_.rowChanged(row);
+  });
 }
 
 void ShelfViewController::didFinishThumbnailForModel(const std::shared_ptr<QRNModel>& row) {
   if (!row) return;
   thumbnailsQueued_.remove(row->objectID);
+  // A model made here can go to the cloud once its picture is drawn: one
+  // drawn now (in this run or a later one than the run that added it) asks
+  // for a sync when the drawing ends.
+  if (isLocalModelToSend(row)) localModelAdded_ = true;
   // The picture and the extents are kept for the next session.
   if (context_.storage && context_.storage->containsModel(row)) context_.storage->saveChanges();
   listModel_.rowChanged(row);
@@ -775,3 +813,14 @@ void ShelfViewController::didFinishLoadingThumbnails() {
 }
 
 void ShelfViewController::didopenShelf() { emit selectionChanged(); }
+
+bool ShelfViewController::isLocalModelToSend(const std::shared_ptr<QRNModel>& row) const {
+  if (!row->isThumbnailGenerated || row->isFromCloud.value_or(false) || isPrintFile(row) ||
+      !row->isModelPresent.value_or(false) || row->modelReference.has_value() || row->isBadFile.value_or(false)) {
+    return false;
+  }
+  // The sample models stay in the application.
+  const QString path = row->modelPath.value_or(QString());
+  return !context_.storage || (path != context_.storage->sampleModelPath(VPStorageManager::kSampleModel) &&
+                               path != context_.storage->sampleModelPath(VPStorageManager::kVerdaloSampleModel));
+}

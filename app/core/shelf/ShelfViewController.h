@@ -176,6 +176,10 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
   void showSyncFailure(const QString& informativeText);
   void displayModelParseError(const std::shared_ptr<QRNModel>& row, const AppError& error);
   void queueNewRows();
+  // Reads a print file's header and previews into its row, once at a time.
+  void readPrintFileHeader(const std::shared_ptr<QRNModel>& row);
+  // A model made here, drawn, that the sync is to send.
+  bool isLocalModelToSend(const std::shared_ptr<QRNModel>& row) const;
   void deferredSync();
   QString userName() const;
 
@@ -195,7 +199,12 @@ class ShelfViewController : public QObject, public ShelfSyncObserver, public She
   QStringList arrerroneousModels_;
   QStringList modelsCurrentlySyncing_;
   QList<std::shared_ptr<QRNModel>> velmoraModels_;
+  // A model to send was added or drawn: a sync once the drawing ends.
   bool localModelAdded_ = false;
+  // Print files whose header is being read, and those this run could not
+  // read (drawn as any other row).
+  QSet<qint64> headersReading_;
+  QSet<qint64> headersUnreadable_;
   bool displayedAlready_ = false;
   bool subscribed_ = false;
   // Rows already handed to the thumbnail generator and not reported yet,

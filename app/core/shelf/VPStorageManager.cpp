@@ -107,6 +107,7 @@ bool VPStorageManager::initializeApplicationStorageMac(AppError* error) {
   }
   if (!rows->isEmpty()) {
     printModel_ = rows->constFirst();
+    endUploadsOfLastRun();
     return true;
   }
 
@@ -137,6 +138,24 @@ bool VPStorageManager::initializeApplicationStorageMac(AppError* error) {
     return false;
   }
   return true;
+}
+
+void VPStorageManager::endUploadsOfLastRun() {
+  // No upload runs before this run's first sync: a mark left by a run that
+  // ended while its uploads were queued or under way would keep those
+  // models from the cloud for good. They go at the next sync; one that may
+  // already have reached the service is told so, so that the sync takes the
+  // service's creation for it rather than sending it twice.
+  const auto rows = select(StorePredicate::equals(QStringLiteral("isUploadInProgress"), true));
+  if (rows.isEmpty()) return;
+  for (const auto& row : rows) {
+    row->isUploadInProgress = false;
+    if (!row->modelReference.has_value()) row->modelOrigin = QRNModel::kOriginMadeHereSent;
+    QRNLogInfo(
+        QStringLiteral("vpstoragemanager: the upload of \"%1\" ended with the last run; it goes at the next sync")
+            .arg(row->description()));
+  }
+  saveOrLog();
 }
 
 QString VPStorageManager::sampleModelPath(const char* name) const {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/base/CloudShelfState.h"
 #include "app/core/printers/DisplayUnits.h"
 #include "app/core/shelf/ShelfNames.h"
 #include "app/ports/ApplicationStore.h"
@@ -30,7 +31,11 @@ class SecretStore;
 class ShelfRepository;
 class StorePredicate;
 
-class VPStorageManager : public QObject, public ApplicationStore, public ShelfNames, public DisplayUnits {
+class VPStorageManager : public QObject,
+                         public ApplicationStore,
+                         public ShelfNames,
+                         public DisplayUnits,
+                         public CloudShelfState {
   Q_OBJECT
  public:
   // What the first launch takes from the print-settings presets: the
@@ -126,7 +131,7 @@ class VPStorageManager : public QObject, public ApplicationStore, public ShelfNa
   void skipEnabled(bool skip);
   void mobileSyncEnabled(bool enabled);
   // Stores the inverse: YES asks for a sync.
-  void syncCloudDataEnabled(bool enabled);
+  void syncCloudDataEnabled(bool enabled) override;
   void changeLayersValueTo(float layers);
   void changeLayerType(int layerType);
   void changeLayerValueForType(int layerType);
@@ -220,6 +225,8 @@ class VPStorageManager : public QObject, public ApplicationStore, public ShelfNa
     saveOrLog();
   }
   void loadSampleModelsMac();
+  // Clears the upload marks a run left when it ended (no upload runs yet).
+  void endUploadsOfLastRun();
   QList<std::shared_ptr<QRNModel>> select(const StorePredicate& predicate);
   void removeUserFolderOfSignedInUser();
   // The clean-up of `deleteCurrentUserContents` over the rows of

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -215,12 +216,13 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   if (!isSyncing_) return;
 
   VPStorageManager& storage = *context_.storage;
-  storage.storeModelsToDatabase(list);
+  const QList<QRNParsedModel> merged = claimUploadsTheCloudTook(list);
+  storage.storeModelsToDatabase(merged);
   // Models of the user's that the cloud has just dropped stay local for
   // this sync: it does not send straight back what the cloud let go.
   QList<std::shared_ptr<QRNModel>> returnedToLocal;
   if (complete) {
-    returnedToLocal = storage.deleteModelsIfNotPresentInArray(list);
+    returnedToLocal = storage.deleteModelsIfNotPresentInArray(merged);
   } else {
     // A list cut short cannot say which models the cloud no longer holds.
     QRNLogWarn(QStringLiteral("vpsyncservice: the creation list is incomplete; no model is removed"));
@@ -286,6 +288,57 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   pumpDownloads();
   if (uploadQueue_) pumpUploads(uploadQueue_);
   checkForSyncTermination();
+}
+
+bool VPSyncService::isUploadOf(const QRNModel& row, const QRNParsedModel& creation) {
+  // What the upload sent: the model's name and its file under the file's
+  // own name; a size the list gives is the file's too.
+  const QFileInfo file(row.modelPath.value_or(QString()));
+  if (creation.modelName != row.modelName || creation.modelFileName != StoreOptional<QString>(file.fileName())) {
+    return false;
+  }
+  bool isNumber = false;
+  const qint64 size = creation.modelFileSize.value_or(QString()).toLongLong(&isNumber);
+  return !isNumber || size == file.size();
+}
+
+QList<QRNParsedModel> VPSyncService::claimUploadsTheCloudTook(const QList<QRNParsedModel>& list) {
+  VPStorageManager& storage = *context_.storage;
+  const StoreOptional<QString> user = storage.currentUserName();
+  QList<std::shared_ptr<QRNModel>> unanswered;
+  QSet<QString> known;
+  for (const auto& row : storage.retrieveModelsFromDatabase()) {
+    if (row->modelReference.has_value() && row->username == user) known.insert(*row->modelReference);
+    if (row->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHereSent) && !row->modelReference.has_value() &&
+        !row->isFromCloud.value_or(false) && row->isModelPresent.value_or(false)) {
+      unanswered.append(row);
+    }
+  }
+  if (unanswered.isEmpty()) return list;
+  QList<QRNParsedModel> merged;
+  for (const QRNParsedModel& creation : list) {
+    const auto found =
+        creation.modelReference.has_value() && !known.contains(*creation.modelReference)
+            ? std::find_if(unanswered.begin(), unanswered.end(),
+                           [&creation](const std::shared_ptr<QRNModel>& row) { return isUploadOf(*row, creation); })
+            : unanswered.end();
+    if (found == unanswered.end()) {
+      merged.append(creation);
+      continue;
+    }
+    const std::shared_ptr<QRNModel> row = *found;
+    unanswered.erase(found);
+    // Its own answer is still to come and names this creation: the list
+    // does not add it beside the model meanwhile.
+    if (arrModelsCurrenltyUploading_.contains(row)) continue;
+    // The service took the upload whose answer never came: the model is
+    // that creation, and is not sent a second time.
+    QRNLogInfo(QStringLiteral("vpsyncservice: \"%1\" reached the cloud as \"%2\" though its answer never came")
+                   .arg(row->description(), *creation.modelReference));
+    recordUpload(row, *creation.modelReference);
+    merged.append(creation);
+  }
+  return merged;
 }
 
 void VPSyncService::queueDownload(const std::shared_ptr<QRNModel>& row) {
@@ -366,6 +419,10 @@ void VPSyncService::pumpUploads(const std::shared_ptr<UploadQueue>& queue) {
   queue->running = true;
   liveTransfers_.push_back(transfer);
   const std::shared_ptr<QRNModel> row = transfer->row;
+  // Sent from now on, and so stored before it goes: should no answer ever
+  // come, a later list shows whether the service took it.
+  row->modelOrigin = QRNModel::kOriginMadeHereSent;
+  if (context_.storage->containsModel(row)) context_.storage->saveModel(row);
   CloudUploadRequest request{row->modelName.value_or(QString()), row->modelPath.value_or(QString()),
                              row->modelThumbnailPath.value_or(QString())};
   std::weak_ptr<bool> alive = alive_;
@@ -398,29 +455,36 @@ void VPSyncService::uploadEnded(const std::shared_ptr<Transfer>& transfer, const
     QRNLogInfo(QStringLiteral("vpsyncservice: the upload of \"%1\" ended after a sign-out; the model stays local")
                    .arg(row->description()));
   } else if (!error.isSet() && row->isModelPresent.has_value()) {
-    const QString userName = storage.currentUserName().value_or(QString());
-    const QString oldPath = row->modelPath.value_or(QString());
-    const QString newPath = cloudModelFilePath(storage.getCurrentUserDirectory(), reference,
-                                               row->modelFileName.value_or(QFileInfo(oldPath).fileName()));
-    row->modelReference = reference;
-    row->isFromCloud = true;
-    // Its only copy stays this machine's until the cloud lists it.
-    row->modelOrigin = QRNModel::kOriginMadeHere;
-    // The row follows its file: a file that could not be moved keeps its
-    // old path.
-    if (oldPath == newPath || QFile::rename(oldPath, newPath)) {
-      row->modelPath = newPath;
-    } else {
-      QRNLogWarn(QStringLiteral("vpsyncservice: the uploaded model stays at \"%1\"").arg(oldPath));
-    }
-    row->modelCreator = userName;
-    row->username = userName;
-    if (storage.containsModel(row)) storage.saveChanges();
+    recordUpload(row, reference);
   } else if (error.isSet()) {
+    // The model stays marked as sent: an answer lost on its way (a time-out)
+    // may hide an upload the service took, which a later list then shows.
     QRNLogError(QStringLiteral("Model upload error %1: %2").arg(error.code).arg(error.description));
     fanOut([&row, &error](ShelfSyncObserver& o) { o.modelUploadFailed(row, error); });
   }
   transferEnded(transfer);
+}
+
+void VPSyncService::recordUpload(const std::shared_ptr<QRNModel>& row, const QString& reference) {
+  VPStorageManager& storage = *context_.storage;
+  const QString userName = storage.currentUserName().value_or(QString());
+  const QString oldPath = row->modelPath.value_or(QString());
+  const QString newPath = cloudModelFilePath(storage.getCurrentUserDirectory(), reference,
+                                             row->modelFileName.value_or(QFileInfo(oldPath).fileName()));
+  row->modelReference = reference;
+  row->isFromCloud = true;
+  // Its only copy stays this machine's until the cloud lists it.
+  row->modelOrigin = QRNModel::kOriginMadeHere;
+  // The row follows its file: a file that could not be moved keeps its
+  // old path.
+  if (oldPath == newPath || QFile::rename(oldPath, newPath)) {
+    row->modelPath = newPath;
+  } else {
+    QRNLogWarn(QStringLiteral("vpsyncservice: the uploaded model stays at \"%1\"").arg(oldPath));
+  }
+  row->modelCreator = userName;
+  row->username = userName;
+  if (storage.containsModel(row)) storage.saveChanges();
 }
 
 void VPSyncService::transferEnded(const std::shared_ptr<Transfer>& transfer) {

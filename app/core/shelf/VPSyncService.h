@@ -2,12 +2,15 @@
 // into the store (a model made here is never deleted for missing from the
 // list), downloads the files the shelf lacks (several at a time)
 // and uploads the user's own models (one at a time), telling the observers
-// of every step. A sync ends when each transfer it counts has reported; a
-// list that starts a new count takes over the transfers still running, so
-// that no transfer is made twice and no sync ends before the transfers it
-// waits for. Losing the network during a sync ends it and cancels its
-// downloads; a change of the server environment ends it and every transfer
-// under way, uploads too. Main thread only.
+// of every step. An upload is recorded as sent before it goes; one whose
+// answer never came (the program ended, the answer was lost) is known again
+// in a later list by the name and file it sent, so that no model is sent
+// twice or shown twice. A sync ends when each transfer it counts has
+// reported; a list that starts a new count takes over the transfers still
+// running, so that no transfer is made twice and no sync ends before the
+// transfers it waits for. Losing the network during a sync ends it and
+// cancels its downloads; a change of the server environment ends it and
+// every transfer under way, uploads too. Main thread only.
 #pragma once
 
 #include <QList>
@@ -92,6 +95,17 @@ class VPSyncService : public ShelfSync {
   void pumpUploads(const std::shared_ptr<UploadQueue>& queue);
   void downloadEnded(const std::shared_ptr<Transfer>& transfer, CloudDownloadOutcome outcome, const QString& failure);
   void uploadEnded(const std::shared_ptr<Transfer>& transfer, const QString& reference, const AppError& error);
+  // The row is the creation of that reference: its file moves to the
+  // creation's name in the user's folder, and the row is saved.
+  void recordUpload(const std::shared_ptr<QRNModel>& row, const QString& reference);
+  // The list as the store is to merge it. A creation no row knows that
+  // bears the name and file a model sent from here without an answer
+  // (isUploadOf) is that upload, taken by the service: the model becomes it
+  // (recordUpload) rather than the creation joining the shelf beside it, and
+  // it is not sent again. While the model's upload still runs, its own
+  // answer names the creation: the list leaves it out meanwhile.
+  QList<QRNParsedModel> claimUploadsTheCloudTook(const QList<QRNParsedModel>& list);
+  static bool isUploadOf(const QRNModel& row, const QRNParsedModel& creation);
   void transferEnded(const std::shared_ptr<Transfer>& transfer);
   void checkForSyncTermination();
   void reachabilityChanged(bool reachable);

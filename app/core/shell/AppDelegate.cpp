@@ -295,8 +295,8 @@ MainWindowParts AppDelegate::mainWindowParts() {
 }
 
 std::unique_ptr<SessionFlow> AppDelegate::makeSessionFlow(SessionView& view) {
-  return std::make_unique<SessionFlow>(SessionFlow::Context{deps_.account, deps_.reachability, deps_.questions, this},
-                                       view);
+  return std::make_unique<SessionFlow>(
+      SessionFlow::Context{deps_.account, deps_.reachability, deps_.questions, this, deps_.shelf}, view);
 }
 
 // Leaving the account: the cloud's models leave the print tab, and the log

@@ -81,6 +81,7 @@ std::unique_ptr<PrinterSettingsPageView> WindowPageFactory::makePrinterSettingsP
   context.alerts = parts.questions;
   context.account = parts.account;
   context.units = services_.storage;
+  context.shelfState = services_.storage;
   context.links = parts.links;
   context.exit = parts.navigation;
   context.applicationVersion = parts.applicationVersion;

@@ -20,7 +20,6 @@ class FakeAccount : public Account {
   }
   void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.append(observer); }
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.removeAll(observer); }
-  void syncCloudDataEnabled(bool enabled) override { syncEnabled = enabled; }
   QString cloudSiteName() const override { return QStringLiteral("velmora.dralvik.com"); }
   void restoreLoginCookies() override {
     ++cookieRestores;
@@ -40,7 +39,6 @@ class FakeAccount : public Account {
   int webLogins = 0;
   int logouts = 0;
   bool lastLogoutClearedData = false;
-  bool syncEnabled = false;
   int cookieRestores = 0;
   int cookieDeletions = 0;
   int cookieClears = 0;

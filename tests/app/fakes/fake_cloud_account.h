@@ -96,8 +96,6 @@ class FakeAccountStore : public AccountStore {
   std::optional<QString> authToken() const override { return token; }
   std::optional<QString> authTokenSecret() const override { return tokenSecret; }
   bool skipLoginPage() const override { return skipLogin; }
-  bool isCloudDataSynced() const override { return synced; }
-  void syncCloudDataEnabled(bool enabled) override { synced = !enabled; }
   void saveLoginForUsername(const QString& userName, const QString& t, const QString& secret) override {
     user = userName;
     token = t;
@@ -110,7 +108,6 @@ class FakeAccountStore : public AccountStore {
     token = QString();
     tokenSecret = QString();
     loggedIn = false;
-    synced = false;
     log_.add(QStringLiteral("delete login"));
   }
   void deleteCurrentUserContents(bool clearData) override {
@@ -122,7 +119,6 @@ class FakeAccountStore : public AccountStore {
   std::optional<QString> token;
   std::optional<QString> tokenSecret;
   bool skipLogin = false;
-  bool synced = false;
 
  private:
   CallLog& log_;

@@ -2,8 +2,9 @@
 // shelf rows and their files arrive through the download queue (retried
 // with fresh links, only from web addresses, a file over the limit once,
 // never twice), losing the network cancels what waits, and an upload sends
-// its envelope and leaves the row at the renamed file, and the models made
-// here keep their files whatever the cloud lists or a sign-out clears.
+// its envelope and leaves the row at the renamed file, an upload the
+// program ended during goes once and shows once, and the models made here
+// keep their files whatever the cloud lists or a sign-out clears.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -80,6 +81,53 @@ class ShelfSyncCloudTest : public ::testing::Test {
       if (request.header("SOAPAction").find(operation) != std::string::npos) ++count;
     }
     return count;
+  }
+  // A local model of the user's, ready to upload, its file holding its name.
+  std::shared_ptr<QRNModel> localModel(const char* name) {
+    auto row = store.row(QString::fromLatin1(name), QStringLiteral("ann"), false);
+    row->modelPath = store.file(QStringLiteral("local/%1.stl").arg(QLatin1String(name)), QByteArray("solid ") + name);
+    store.storage->saveChanges();
+    return row;
+  }
+  // The program ends while the model's upload waits at the service, whose
+  // answer `reply` loses (once the service has made the creation, when
+  // `taken`); it starts again over the same folder and syncs to the end.
+  void endWhileUploading(ScriptedReply reply, bool taken) {
+    sim.platform().script(std::move(reply));
+    observer.events.clear();
+    start();
+    ASSERT_TRUE(cloud_test::waitFor([&] {
+      return requestsFor("VelmoraCreationAddToApp") == 1 && sim.platform().creationsMade() == (taken ? 1 : 0);
+    }));
+    // Nothing more is saved.
+    sync.reset();
+    transfers.reset();
+    store.reopen();
+    makeSync();
+    syncToTheEnd();
+    EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  }
+  // The shelf shows the model once, as the cloud's one creation, its file
+  // in the user's folder under that creation's name; a later sync changes
+  // nothing and sends nothing.
+  void expectShownOnceAsTheCreation(const char* name) {
+    const auto rows = store.storage->retrieveModelsFromDatabase();
+    ASSERT_EQ(store.names(rows), QStringList{QString::fromLatin1(name)});
+    const QString reference = QStringLiteral("sim-creation-%1").arg(sim.platform().creationsMade());
+    EXPECT_EQ(rows[0]->modelReference.value_or(QString()), reference);
+    EXPECT_TRUE(rows[0]->isFromCloud.value_or(false));
+    EXPECT_FALSE(rows[0]->isUploadInProgress);
+    QFile file(rows[0]->modelPath.value_or(QString()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("solid ") + name);
+    EXPECT_EQ(
+        QFileInfo(file).absoluteFilePath(),
+        VPSyncService::cloudModelFilePath(userFolder(), reference, QString::fromLatin1(name) + QStringLiteral(".stl")));
+    const int sent = requestsFor("VelmoraCreationAddToApp");
+    syncToTheEnd();
+    EXPECT_EQ(store.storedNames(), QStringList{QString::fromLatin1(name)});
+    EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), sent);
+    EXPECT_EQ(sim.files().totalFetches(), 0);
   }
   QString userFolder() { return store.storage->getCurrentUserDirectory(); }
   QStringList userFiles() { return QDir(userFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -296,6 +344,28 @@ TEST_F(ShelfSyncCloudTest, AnUploadSendsItsEnvelopeAndTheRowMovesToTheRenamedFil
   EXPECT_EQ(file.readAll(), QByteArray("AB"));
   EXPECT_FALSE(QFileInfo::exists(store.temp.path() + QStringLiteral("/local/Vase.stl")));
   EXPECT_FALSE(ghost->isFromCloud.value_or(false));
+}
+
+// The program ends while an upload waits for its answer, which is lost
+// before the service took the model: the next run sends it again.
+TEST_F(ShelfSyncCloudTest, AnUploadTheProgramEndedDuringGoesAtTheNextRun) {
+  account(0);
+  localModel("Vase");
+  endWhileUploading(ScriptedReply::hanging(), false);
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 2);
+  EXPECT_EQ(sim.platform().creationsMade(), 1);
+  expectShownOnceAsTheCreation("Vase");
+}
+
+// The service took the upload and the answer was lost as the program ended:
+// the next run's list names the creation, which the model becomes; it is
+// neither sent again nor shown beside it.
+TEST_F(ShelfSyncCloudTest, AnUploadTheServiceTookBeforeTheProgramEndedIsNotSentTwice) {
+  account(0);
+  localModel("Vase");
+  endWhileUploading(ScriptedReply::doneThenHanging(), true);
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 1);
+  expectShownOnceAsTheCreation("Vase");
 }
 
 // Uploads join the fake cloud's list as they join a service's. Whatever the

@@ -31,11 +31,8 @@ TEST_F(StoredAccountTest, TheLoginKeepsItsCredentialsWithTheSecretsOnly) {
     EXPECT_FALSE(value.toString().contains(QStringLiteral("sec-1")));
   }
 
-  account.syncCloudDataEnabled(false);
-  EXPECT_TRUE(account.isCloudDataSynced());
   account.deleteCurrentLogin();
   EXPECT_FALSE(account.isLoggedIn());
-  EXPECT_FALSE(account.isCloudDataSynced());
   // Empty, not unset: a signed-out login is not "never signed in".
   EXPECT_EQ(account.username(), QString());
   EXPECT_EQ(account.authToken(), QString());

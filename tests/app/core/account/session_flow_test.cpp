@@ -11,6 +11,7 @@
 #include "tests/app/fakes/call_log.h"
 #include "tests/app/fakes/fake_account.h"
 #include "tests/app/fakes/fake_cloud_account.h"
+#include "tests/app/fakes/fake_cloud_shelf_state.h"
 #include "tests/app/fakes/fake_reachability.h"
 #include "tests/app/fakes/scripted_alerts.h"
 
@@ -79,7 +80,8 @@ class SessionFlowTest : public ::testing::Test {
   ScriptedAlerts questions;
   RecordingSessionView view{log};
   LoggingAccountExit exit{log};
-  SessionFlow flow{{&account, &reachability, &questions, &exit}, view};
+  FakeCloudShelfState shelfState;
+  SessionFlow flow{{&account, &reachability, &questions, &exit, &shelfState}, view};
 };
 
 TEST_F(SessionFlowTest, ASignInRunsTheLoginWindowThenShowsTheUserAndSyncsTheShelf) {
@@ -116,7 +118,7 @@ TEST_F(SessionFlowTest, ALogoutClearsTheCookiesReloadsTheShelfAndTurnsTheSyncBac
   account.loggedIn = false;
   flow.didFinishLogout();
   EXPECT_EQ(account.cookieClears, 1);
-  EXPECT_TRUE(account.syncEnabled);
+  EXPECT_EQ(shelfState.syncWanted, true);
   EXPECT_EQ(log.calls, (QStringList{"cloud models out", "account entry Login", "refresh pages", "reload shelf"}));
   EXPECT_FALSE(SharedLoginState::getSharedInstance().loginState());
 }

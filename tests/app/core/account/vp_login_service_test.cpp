@@ -152,14 +152,12 @@ TEST_F(VPLoginServiceTest, AnObserverThatUnsubscribesAnotherWhileToldSpareIt) {
   EXPECT_EQ(log.calls, QStringList{"first logged out (not stored, window open)"});
 }
 
-TEST_F(VPLoginServiceTest, TheFacadeForwardsTheCookiesAndFlags) {
+TEST_F(VPLoginServiceTest, TheFacadeForwardsTheCookiesAndTheSiteName) {
   account.restoreLoginCookies();
   account.deleteLoginCookies();
   account.clearCookiesAfterLogout();
   EXPECT_EQ(log.calls, (QStringList{"restore cookies", "delete cookies and archive", "remove all cookies",
                                     "delete cookies and archive"}));
-  account.syncCloudDataEnabled(false);
-  EXPECT_TRUE(store.synced);
   EXPECT_EQ(account.cloudSiteName(), QStringLiteral("www.velmora.com"));
 }
 

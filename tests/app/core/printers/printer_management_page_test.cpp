@@ -12,6 +12,7 @@
 #include "app/core/printers/PrinterTypeManager.h"
 #include "app/core/printers/SettingsPageExit.h"
 #include "tests/app/fakes/fake_account.h"
+#include "tests/app/fakes/fake_cloud_shelf_state.h"
 #include "tests/app/fakes/fake_cloud_site.h"
 #include "tests/app/fakes/fake_display_units.h"
 #include "tests/app/fakes/fake_link_opener.h"
@@ -59,6 +60,7 @@ class PrinterManagementPageTest : public ::testing::Test {
     context.alerts = &alerts;
     context.account = &account;
     context.units = &displayUnits;
+    context.shelfState = &shelfState;
     context.links = &browser;
     context.exit = &exit;
     context.applicationVersion = QStringLiteral("2.4.1");
@@ -70,6 +72,7 @@ class PrinterManagementPageTest : public ::testing::Test {
   ScriptedAlerts alerts;
   FakeAccount account;
   FakeDisplayUnits displayUnits;
+  FakeCloudShelfState shelfState;
   int& units = displayUnits.stored;
   FakeLinkOpener browser;
   QList<QUrl>& opened = browser.opened;
@@ -153,7 +156,7 @@ TEST_F(PrinterManagementPageTest, LogOutAsksTwiceAndUnitsAreStored) {
   page->didFinishLogout();
   EXPECT_EQ(page->face().logInLogOutText, QStringLiteral("Log In"));
   EXPECT_TRUE(page->face().userNameText.isEmpty());
-  EXPECT_TRUE(account.syncEnabled);
+  EXPECT_EQ(shelfState.syncWanted, true);
   page->logInLogOutClicked();
   EXPECT_EQ(loginWindows, 1);
 

@@ -335,9 +335,12 @@ TEST(AppWindowControllerTest, LoginNeedsTheInternetAndALostConnectionClosesIt) {
 
 TEST(AppWindowControllerTest, LogoutClearsTheCookiesAndReloadsTheShelf) {
   WindowFixture f;
+  // The shelf was in step with the signed-out user's cloud; the next
+  // sign-in syncs.
+  f.fixture.shelf.syncCloudDataEnabled(false);
   f.controller->didFinishLogout();
   EXPECT_EQ(f.fixture.account.cookieClears, 1);
-  EXPECT_TRUE(f.fixture.account.syncEnabled);
+  EXPECT_EQ(f.fixture.shelf.printModel()->isCloudDataSynced, false);
   EXPECT_EQ(f.pages.shelf->calls.count(QStringLiteral("reloadShelf")), 1);
 }
 
