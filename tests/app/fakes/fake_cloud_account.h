@@ -131,6 +131,9 @@ class FakeAccountStore : public AccountStore {
 class FakeLoginWindow : public SignInWindow {
  public:
   explicit FakeLoginWindow(CallLog& log) : log_(log) {}
+  void connecting(const QUrl& server) override {
+    log_.add(QStringLiteral("window connecting to ") + server.toString());
+  }
   void load(const QByteArray& answer) override { log_.add(QStringLiteral("window load ") + QString::fromUtf8(answer)); }
   // "window failed <text>: <what> at <server>", the status after an error
   // status.
