@@ -1,14 +1,19 @@
 // The stored login until the object store's application-state row holds
 // it: the user name and the account's flags in the settings list, the
-// token and its secret in the secret store (the service or memory; never
-// in the settings list, the store or a log). The login (flag, name, token
-// pair) is read once and then answered from memory, since a sync asks for
-// it at every file and the secret store may block; this object is its only
-// writer, and each write drops the kept copy. Main thread only.
+// token and its secret in the secret store (the service or memory; never in the settings list, the
+// store or a log). The login is answered from memory: the flag and the name
+// are read from the settings list once, the token pair from the secret
+// store at a launch (readStoredLogin), since the secret store may keep an
+// answer waiting while the desktop asks the user something. This object is
+// the login's only writer; a sign-in is in force at once and is written to
+// the settings list only once its secrets are kept, so a later launch never
+// finds a login without them. Main thread only.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -37,23 +42,28 @@ class StoredAccount : public AccountStore {
   bool skipLoginPage() const override;
   bool isCloudDataSynced() const override;
   void syncCloudDataEnabled(bool enabled) override;
+  void readStoredLogin(QObject* context, std::function<void()> read) override;
   void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) override;
+  void whenLoginSaved(QObject* context, std::function<void()> saved) override;
   void deleteCurrentLogin() override;
   void deleteCurrentUserContents(bool clearData) override;
 
  private:
   bool flag(const char* key) const;
-  // The secret under `key`, kept once found (an absent one is looked up
-  // again: the secret service may have been locked).
-  std::optional<QString> secret(const char* key, std::optional<QString>& kept) const;
-  void forgetLogin();
+  // A secret of the login as kept; unset when not read yet (or none stored).
+  std::optional<QString> secret(const std::optional<QString>& kept) const;
 
   SettingsList& settings_;
   SecretStore& secrets_;
   std::function<void(bool)> userContents_;
-  // The login as last read; in memory only, never logged.
+  // The secret store's answers come only while this object lives.
+  QObject lifetime_;
+  // Counts the sign-ins and sign-outs: secrets that come back after a later
+  // one are not taken.
+  std::uint64_t changes_ = 0;
+  // The login as last read or written; in memory only, never logged.
   mutable std::optional<bool> loggedIn_;
   mutable std::optional<std::optional<QString>> username_;
-  mutable std::optional<QString> token_;
-  mutable std::optional<QString> tokenSecret_;
+  std::optional<QString> token_;
+  std::optional<QString> tokenSecret_;
 };

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include "app/ports/Account.h"
 #include "tests/app/fakes/call_log.h"
 
@@ -22,9 +24,15 @@ class FakeAccount : public Account {
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.removeAll(observer); }
   void syncCloudDataEnabled(bool enabled) override { syncEnabled = enabled; }
   QString cloudSiteName() const override { return QStringLiteral("velmora.dralvik.com"); }
-  void restoreLoginCookies() override {
+  // Restored at once, unless held: then `restored` waits in restoreDone.
+  void restoreLogin(QObject*, std::function<void()> restored) override {
     ++cookieRestores;
-    noteCall(log, QStringLiteral("restoreLoginCookies"));
+    noteCall(log, QStringLiteral("restoreLogin"));
+    if (holdRestore) {
+      restoreDone = std::move(restored);
+    } else if (restored) {
+      restored();
+    }
   }
   void deleteLoginCookies() override {
     ++cookieDeletions;
@@ -34,6 +42,8 @@ class FakeAccount : public Account {
 
   QList<VPLoginServiceDelegate*> observers;
   bool loggedIn = false;
+  bool holdRestore = false;
+  std::function<void()> restoreDone;
   QString user;
   bool skipLogin = false;
   int deletedLogins = 0;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +99,14 @@ class FakeAccountStore : public AccountStore {
   bool skipLoginPage() const override { return skipLogin; }
   bool isCloudDataSynced() const override { return synced; }
   void syncCloudDataEnabled(bool enabled) override { synced = !enabled; }
+  void readStoredLogin(QObject*, std::function<void()> read) override {
+    log_.add(QStringLiteral("read login"));
+    if (read) read();
+  }
+  // Kept at once.
+  void whenLoginSaved(QObject*, std::function<void()> saved) override {
+    if (saved) saved();
+  }
   void saveLoginForUsername(const QString& userName, const QString& t, const QString& secret) override {
     user = userName;
     token = t;
@@ -165,7 +174,10 @@ class FakeLoginWindow : public SignInWindow {
 class FakeLoginCookies : public LoginCookies {
  public:
   explicit FakeLoginCookies(CallLog& log) : log_(log) {}
-  void setCookiesFromArchiver() override { log_.add(QStringLiteral("restore cookies")); }
+  void setCookiesFromArchiver(QObject*, std::function<void()> restored) override {
+    log_.add(QStringLiteral("restore cookies"));
+    if (restored) restored();
+  }
   void archiveCookies() override { log_.add(QStringLiteral("archive cookies")); }
   void deleteArchiveCookies() override { log_.add(QStringLiteral("delete cookies and archive")); }
   void removeAllCookiesOnLogout() override { log_.add(QStringLiteral("remove all cookies")); }

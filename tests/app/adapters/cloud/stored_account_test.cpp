@@ -6,6 +6,7 @@
 
 #include "app/adapters/system/DesktopSecretStore.h"
 #include "tests/app/fakes/fake_settings_list.h"
+#include "tests/app/qt_wait.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ TEST_F(StoredAccountTest, TheLoginKeepsItsCredentialsWithTheSecretsOnly) {
   EXPECT_EQ(account.username(), QStringLiteral("ann"));
   EXPECT_EQ(account.authToken(), QStringLiteral("tok-1"));
   EXPECT_EQ(account.authTokenSecret(), QStringLiteral("sec-1"));
+  bool saved = false;
+  account.whenLoginSaved(nullptr, [&] { saved = true; });
+  ASSERT_TRUE(waitUntil([&] { return saved; }));
+  EXPECT_EQ(settings.values.value(QLatin1String(StoredAccount::kLoggedInKey)), QVariant(true));
+  EXPECT_EQ(secrets.secretNow(QLatin1String(StoredAccount::kAuthTokenSecretKey)), QByteArray("tok-1"));
   for (const QVariant& value : settings.values) {
     EXPECT_FALSE(value.toString().contains(QStringLiteral("tok-1")));
     EXPECT_FALSE(value.toString().contains(QStringLiteral("sec-1")));
@@ -67,9 +73,9 @@ class ReadCountingSettingsList : public FakeSettingsList {
 
 class LookupCountingSecretStore : public MemorySecretStore {
  public:
-  std::optional<QByteArray> lookupSecret(const QString& key) override {
+  void lookupSecret(const QString& key, QObject* context, Found found) override {
     ++lookups;
-    return MemorySecretStore::lookupSecret(key);
+    MemorySecretStore::lookupSecret(key, context, std::move(found));
   }
   int lookups = 0;
 };
@@ -83,6 +89,10 @@ TEST(StoredAccountMemoryTest, TheLoginIsReadOnceAndEveryChangeIsSeenAtOnce) {
   secrets.storeSecret(QLatin1String(StoredAccount::kAuthTokenSecretKey), "tok-1");
   secrets.storeSecret(QLatin1String(StoredAccount::kAuthTokenSecretSecretKey), "sec-1");
   StoredAccount account{settings, secrets, {}};
+  QObject launch;
+  bool read = false;
+  account.readStoredLogin(&launch, [&] { read = true; });
+  ASSERT_TRUE(waitUntil([&] { return read; }));
 
   for (int file = 0; file < 500; ++file) {
     ASSERT_TRUE(account.isLoggedIn());
@@ -106,17 +116,26 @@ TEST(StoredAccountMemoryTest, TheLoginIsReadOnceAndEveryChangeIsSeenAtOnce) {
   EXPECT_EQ(account.authTokenSecret(), QString());
 }
 
-TEST(StoredAccountMemoryTest, AnAbsentSecretIsLookedUpAgain) {
-  // The secret service may be locked at the first look-up; nothing found is
-  // not kept, so the pair is read once it is there.
+// The read of a launch answers late; a sign-out meanwhile is not undone by
+// it, and the sign-in it cleared is not written for the next launch.
+TEST(StoredAccountMemoryTest, ASignOutWinsOverAnswersThatComeAfterIt) {
   FakeSettingsList settings;
-  LookupCountingSecretStore secrets;
-  StoredAccount account{settings, secrets, {}};
-  EXPECT_FALSE(account.authToken());
+  MemorySecretStore secrets;
+  settings.values.insert(QLatin1String(StoredAccount::kUsernameKey), QStringLiteral("ann"));
+  settings.values.insert(QLatin1String(StoredAccount::kLoggedInKey), true);
   secrets.storeSecret(QLatin1String(StoredAccount::kAuthTokenSecretKey), "tok-1");
-  EXPECT_EQ(account.authToken(), QStringLiteral("tok-1"));
-  EXPECT_EQ(account.authToken(), QStringLiteral("tok-1"));
-  EXPECT_EQ(secrets.lookups, 2);
+  StoredAccount account{settings, secrets, {}};
+  bool read = false;
+  account.readStoredLogin(nullptr, [&] { read = true; });
+  account.saveLoginForUsername(QStringLiteral("bob"), QStringLiteral("tok-2"), QStringLiteral("sec-2"));
+  account.deleteCurrentLogin();
+  bool saved = false;
+  account.whenLoginSaved(nullptr, [&] { saved = true; });
+  ASSERT_TRUE(waitUntil([&] { return read && saved; }));
+  EXPECT_EQ(account.authToken(), QString());
+  EXPECT_FALSE(account.isLoggedIn());
+  EXPECT_EQ(settings.values.value(QLatin1String(StoredAccount::kLoggedInKey)), QVariant(false));
+  EXPECT_EQ(settings.values.value(QLatin1String(StoredAccount::kUsernameKey)), QVariant(QString()));
 }
 
 }  // namespace

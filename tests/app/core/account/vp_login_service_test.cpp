@@ -153,10 +153,13 @@ TEST_F(VPLoginServiceTest, AnObserverThatUnsubscribesAnotherWhileToldSpareIt) {
 }
 
 TEST_F(VPLoginServiceTest, TheFacadeForwardsTheCookiesAndFlags) {
-  account.restoreLoginCookies();
+  QObject launch;
+  bool restored = false;
+  account.restoreLogin(&launch, [&] { restored = true; });
+  EXPECT_TRUE(restored);
   account.deleteLoginCookies();
   account.clearCookiesAfterLogout();
-  EXPECT_EQ(log.calls, (QStringList{"restore cookies", "delete cookies and archive", "remove all cookies",
+  EXPECT_EQ(log.calls, (QStringList{"read login", "restore cookies", "delete cookies and archive", "remove all cookies",
                                     "delete cookies and archive"}));
   account.syncCloudDataEnabled(false);
   EXPECT_TRUE(store.synced);

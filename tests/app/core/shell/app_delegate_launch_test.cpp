@@ -227,8 +227,31 @@ TEST(AppDelegateLaunchTest, LoginCookiesFollowTheLoginState) {
   LaunchFixture fixture(folder.path());
   fixture.account.loggedIn = true;
   fixture.makeDelegate()->applicationDidFinishLaunching();
-  EXPECT_EQ(fixture.log.calls.last(), QStringLiteral("restoreLoginCookies"));
+  EXPECT_EQ(fixture.log.calls.last(), QStringLiteral("restoreLogin"));
   EXPECT_EQ(fixture.log.count(QStringLiteral("deleteLoginCookies")), 0);
+}
+
+// The secret store may keep the login waiting while the desktop asks the
+// user something: the main window, whose pages and shelf sign with it, and
+// the files opened meanwhile wait for it.
+TEST(AppDelegateLaunchTest, TheMainWindowAndOpenedFilesWaitForTheStoredLogin) {
+  TempFolder folder;
+  LaunchFixture fixture(folder.path());
+  fixture.account.loggedIn = true;
+  fixture.account.holdRestore = true;
+  auto delegate = fixture.makeDelegate();
+  delegate->applicationWillFinishLaunching();
+  delegate->applicationDidFinishLaunching();
+  fixture.scheduler.advance(milliseconds(60000));
+  delegate->applicationOpenFiles({folder.path() + QStringLiteral("/model.stl")});
+  EXPECT_EQ(fixture.windows.mainWindowsMade, 0);
+  EXPECT_EQ(fixture.log.count(QStringLiteral("splash.close")), 0);
+
+  ASSERT_TRUE(fixture.account.restoreDone);
+  fixture.account.restoreDone();
+  EXPECT_EQ(fixture.windows.mainWindowsMade, 1);
+  ASSERT_NE(delegate->appWindowController(), nullptr);
+  EXPECT_TRUE(delegate->appWindowController()->isWindowVisible());
 }
 
 }  // namespace

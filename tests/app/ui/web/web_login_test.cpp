@@ -243,10 +243,12 @@ TEST_F(WebLoginTest, ASignInStoresTheLoginBeforeTheObserversAndClosesTheWindowAf
     return false;
   }));
   cloud.cookies().archiveCookies();
-  ASSERT_TRUE(secrets.lookupSecret(QStringLiteral("MySavedCookies")));
+  ASSERT_TRUE(secrets.secretNow(QStringLiteral("MySavedCookies")));
   cloud.cookies().removeAllCookiesOnLogout();
   EXPECT_TRUE(cookies.cookies().isEmpty());
-  cloud.cookies().setCookiesFromArchiver();
+  bool restored = false;
+  cloud.cookies().setCookiesFromArchiver(&window, [&] { restored = true; });
+  ASSERT_TRUE(cloud_test::waitFor([&] { return restored; }));
   sim.server().requests().clear();
   window.showloginWindowWithUrlString(cloud.urls().loginPageWebViewLink + QStringLiteral("?oauth_token=again"));
   ASSERT_TRUE(cloud_test::waitFor([&] { return sim.server().requests().size() > 0; }));
