@@ -43,6 +43,10 @@ class Account {
   // The cloud service's web site, as the texts name it.
   virtual QString cloudSiteName() const = 0;
 
+  // The login was made for another server environment than the one in
+  // use, or names none: it must not be sent to the servers in use.
+  virtual bool isLoginForAnotherEnvironment() const = 0;
+
   // At a launch with a user logged in: the login's credentials and cookies
   // are read back from the secret store, which may take long (the desktop
   // may ask the user first); `restored` runs once both are in, unless

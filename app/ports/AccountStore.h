@@ -27,11 +27,15 @@ class AccountStore {
   virtual bool isCloudDataSynced() const = 0;
   // Stores the inverse of the flag: enabled means the shelf must sync again.
   virtual void syncCloudDataEnabled(bool enabled) = 0;
+  // The login was made for another server environment than the one in use,
+  // or for one it does not name (it was stored before logins named theirs):
+  // it must not be sent to the servers in use.
+  virtual bool isLoginForAnotherEnvironment() const = 0;
 
   // At a launch: reads the stored credentials back from the secrets; `read`
   // runs once they are in memory, unless `context` is gone by then.
   virtual void readStoredLogin(QObject* context, std::function<void()> read) = 0;
-  // A completed sign-in: the credentials, the
+  // A completed sign-in for the environment in use: the credentials, the
   // user name, logged in. In force at once for this run; kept for the next
   // launches once the secrets are stored (see whenLoginSaved).
   virtual void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) = 0;

@@ -5,8 +5,12 @@
 #include "app/ports/SecretStore.h"
 #include "app/ports/SettingsList.h"
 
-StoredAccount::StoredAccount(SettingsList& settings, SecretStore& secrets, std::function<void(bool)> userContents)
-    : settings_(settings), secrets_(secrets), userContents_(std::move(userContents)) {}
+StoredAccount::StoredAccount(SettingsList& settings, SecretStore& secrets, std::function<void(bool)> userContents,
+                             std::function<QString()> environmentInUse)
+    : settings_(settings),
+      secrets_(secrets),
+      userContents_(std::move(userContents)),
+      environmentInUse_(std::move(environmentInUse)) {}
 
 bool StoredAccount::flag(const char* key) const { return settings_.getVelmoraDataforKey(QLatin1String(key)).toBool(); }
 
@@ -43,6 +47,13 @@ void StoredAccount::syncCloudDataEnabled(bool enabled) {
   settings_.saveVelmoraData(!enabled, QLatin1String(kCloudDataSyncedKey));
 }
 
+bool StoredAccount::isLoginForAnotherEnvironment() const {
+  if (!environmentInUse_ || !isLoggedIn()) return false;
+  if (!environment_) environment_ = settings_.getVelmoraDataforKey(QLatin1String(kEnvironmentKey)).toString();
+  // A login that names no environment may have been made for any.
+  return environment_->isEmpty() || environment_->compare(environmentInUse_(), Qt::CaseInsensitive) != 0;
+}
+
 void StoredAccount::readStoredLogin(QObject* context, std::function<void()> read) {
   const std::uint64_t asked = changes_;
   secrets_.lookupSecret(QLatin1String(kAuthTokenSecretKey), &lifetime_,
@@ -63,16 +74,20 @@ void StoredAccount::readStoredLogin(QObject* context, std::function<void()> read
 
 void StoredAccount::saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) {
   const std::uint64_t change = ++changes_;
+  const QString environment = environmentInUse_ ? environmentInUse_() : QString();
   loggedIn_ = true;
   username_ = std::optional<QString>(userName);
+  environment_ = environment;
   token_ = token;
   tokenSecret_ = tokenSecret;
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretKey), token.toUtf8());
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretSecretKey), tokenSecret.toUtf8());
   // Logged in for the next launch only once the secrets are kept (and only
   // if no sign-out came meanwhile); the flag last.
-  secrets_.whenSaved(&lifetime_, [this, change, userName] {
+  secrets_.whenSaved(&lifetime_, [this, change, userName, environment] {
     if (change != changes_) return;
+    settings_.saveVelmoraData(environment.isEmpty() ? QVariant() : QVariant(environment),
+                              QLatin1String(kEnvironmentKey));
     settings_.saveVelmoraData(userName, QLatin1String(kUsernameKey));
     settings_.saveVelmoraData(true, QLatin1String(kLoggedInKey));
   });
@@ -89,11 +104,13 @@ void StoredAccount::deleteCurrentLogin() {
   settings_.saveVelmoraData(false, QLatin1String(kLoggedInKey));
   settings_.saveVelmoraData(QString(), QLatin1String(kUsernameKey));
   settings_.saveVelmoraData(false, QLatin1String(kCloudDataSyncedKey));
+  settings_.saveVelmoraData(QVariant(), QLatin1String(kEnvironmentKey));
   // Empty, not absent: the REST signing tells a signed-out login from none.
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretKey), QByteArray());
   secrets_.storeSecret(QLatin1String(kAuthTokenSecretSecretKey), QByteArray());
   loggedIn_ = false;
   username_ = std::optional<QString>(QString());
+  environment_ = QString();
   token_ = QString();
   tokenSecret_ = QString();
 }

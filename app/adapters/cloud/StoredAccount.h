@@ -1,6 +1,7 @@
 // The stored login until the object store's application-state row holds
-// it: the user name and the account's flags in the settings list, the
-// token and its secret in the secret store (the service or memory; never in the settings list, the
+// it: the user name, the account's flags and the server environment the
+// login was made for in the settings list, the token and its secret in the
+// secret store (the service or memory; never in the settings list, the
 // store or a log). The login is answered from memory: the flag and the name
 // are read from the settings list once, the token pair from the secret
 // store at a launch (readStoredLogin), since the secret store may keep an
@@ -28,12 +29,17 @@ class StoredAccount : public AccountStore {
   static constexpr const char* kLoggedInKey = "com.velmora.account.isLoggedIn";
   static constexpr const char* kSkipLoginPageKey = "com.velmora.account.skipLoginPage";
   static constexpr const char* kCloudDataSyncedKey = "com.velmora.account.isCloudDataSynced";
+  // The key of the server environment the login was made for.
+  static constexpr const char* kEnvironmentKey = "com.velmora.account.environment";
   static constexpr const char* kAuthTokenSecretKey = "authToken";
   static constexpr const char* kAuthTokenSecretSecretKey = "authTokenSecret";
 
   // `userContents` is the shelf's sign-out clean-up of the signed-in
-  // user's models (with their folder when told true).
-  StoredAccount(SettingsList& settings, SecretStore& secrets, std::function<void(bool)> userContents);
+  // user's models (with their folder when told true). `environmentInUse`
+  // names the server environment in use by its key; without it a login
+  // names no environment and none is taken for another's.
+  StoredAccount(SettingsList& settings, SecretStore& secrets, std::function<void(bool)> userContents,
+                std::function<QString()> environmentInUse = {});
 
   bool isLoggedIn() const override;
   std::optional<QString> username() const override;
@@ -42,6 +48,7 @@ class StoredAccount : public AccountStore {
   bool skipLoginPage() const override;
   bool isCloudDataSynced() const override;
   void syncCloudDataEnabled(bool enabled) override;
+  bool isLoginForAnotherEnvironment() const override;
   void readStoredLogin(QObject* context, std::function<void()> read) override;
   void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) override;
   void whenLoginSaved(QObject* context, std::function<void()> saved) override;
@@ -56,6 +63,7 @@ class StoredAccount : public AccountStore {
   SettingsList& settings_;
   SecretStore& secrets_;
   std::function<void(bool)> userContents_;
+  std::function<QString()> environmentInUse_;
   // The secret store's answers come only while this object lives.
   QObject lifetime_;
   // Counts the sign-ins and sign-outs: secrets that come back after a later
@@ -64,6 +72,7 @@ class StoredAccount : public AccountStore {
   // The login as last read or written; in memory only, never logged.
   mutable std::optional<bool> loggedIn_;
   mutable std::optional<std::optional<QString>> username_;
+  mutable std::optional<QString> environment_;
   std::optional<QString> token_;
   std::optional<QString> tokenSecret_;
 };

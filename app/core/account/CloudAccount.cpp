@@ -36,6 +36,8 @@ void CloudAccount::syncCloudDataEnabled(bool enabled) { store_.syncCloudDataEnab
 
 QString CloudAccount::cloudSiteName() const { return site_.cloudSiteName(); }
 
+bool CloudAccount::isLoginForAnotherEnvironment() const { return store_.isLoginForAnotherEnvironment(); }
+
 void CloudAccount::restoreLogin(QObject* context, std::function<void()> restored) {
   QPointer<QObject> asker(context);
   store_.readStoredLogin(&lifetime_, [this, asker, guarded = context != nullptr, restored = std::move(restored)] {

@@ -29,6 +29,7 @@ class CloudAccount : public Account {
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
   void syncCloudDataEnabled(bool enabled) override;
   QString cloudSiteName() const override;
+  bool isLoginForAnotherEnvironment() const override;
   void restoreLogin(QObject* context, std::function<void()> restored) override;
   void deleteLoginCookies() override;
   void clearCookiesAfterLogout() override;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/core/account/LoginEnvironmentCheck.h"
 #include "app/core/account/SessionFlow.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/ValueTransformer.h"
@@ -184,6 +185,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
   // 9. The object store; without it the application cannot run.
   openStoreOrExit();
+
+  // 9b. A login made for another server environment than the one in use
+  // is never sent here: the user is signed out as a change of environment
+  // signs out.
+  if (deps_.shelf) signOutLoginOfAnotherEnvironment(*deps_.account, *deps_.shelf);
 
   // 10. The sample model's thumbnail is drawn again after an update.
   if (versionChanged_) deps_.store->replaceDefaultModel();

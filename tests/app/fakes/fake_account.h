@@ -14,7 +14,10 @@ class FakeAccount : public Account {
   bool isLoggedIn() const override { return loggedIn; }
   QString userName() const override { return user; }
   bool skipLoginPage() const override { return skipLogin; }
-  void deleteCurrentLogin() override { ++deletedLogins; }
+  void deleteCurrentLogin() override {
+    ++deletedLogins;
+    if (deleteSignsOut) loggedIn = false;
+  }
   void loginUsingVMWebview(SignInWindow&) override { ++webLogins; }
   void logoutWithClearData(bool clearData) override {
     lastLogoutClearedData = clearData;
@@ -24,6 +27,7 @@ class FakeAccount : public Account {
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.removeAll(observer); }
   void syncCloudDataEnabled(bool enabled) override { syncEnabled = enabled; }
   QString cloudSiteName() const override { return QStringLiteral("velmora.dralvik.com"); }
+  bool isLoginForAnotherEnvironment() const override { return loginForAnotherEnvironment; }
   // Restored at once, unless held: then `restored` waits in restoreDone.
   void restoreLogin(QObject*, std::function<void()> restored) override {
     ++cookieRestores;
@@ -42,6 +46,9 @@ class FakeAccount : public Account {
 
   QList<VPLoginServiceDelegate*> observers;
   bool loggedIn = false;
+  bool loginForAnotherEnvironment = false;
+  // deleteCurrentLogin signs out (the login state is otherwise set by hand).
+  bool deleteSignsOut = false;
   bool holdRestore = false;
   std::function<void()> restoreDone;
   QString user;

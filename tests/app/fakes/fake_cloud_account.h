@@ -99,6 +99,7 @@ class FakeAccountStore : public AccountStore {
   bool skipLoginPage() const override { return skipLogin; }
   bool isCloudDataSynced() const override { return synced; }
   void syncCloudDataEnabled(bool enabled) override { synced = !enabled; }
+  bool isLoginForAnotherEnvironment() const override { return loginForAnotherEnvironment; }
   void readStoredLogin(QObject*, std::function<void()> read) override {
     log_.add(QStringLiteral("read login"));
     if (read) read();
@@ -132,6 +133,7 @@ class FakeAccountStore : public AccountStore {
   std::optional<QString> tokenSecret;
   bool skipLogin = false;
   bool synced = false;
+  bool loginForAnotherEnvironment = false;
 
  private:
   CallLog& log_;

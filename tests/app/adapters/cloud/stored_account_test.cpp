@@ -10,13 +10,18 @@
 
 namespace {
 
+constexpr const char* kStaging = "e61f4d92-8b35-4c07-a2f9-3b58c0e7a41d";
+constexpr const char* kProduction = "9d03be71-6a2c-4f18-b8e0-2c7d19ae36b4";
+
 class StoredAccountTest : public ::testing::Test {
  protected:
   FakeSettingsList settings;
   MemorySecretStore secrets;
   // What the shelf was asked to clear at each sign-out.
   QList<bool> cleared;
-  StoredAccount account{settings, secrets, [this](bool clearData) { cleared.append(clearData); }};
+  QString environment = QLatin1String(kProduction);
+  StoredAccount account{settings, secrets, [this](bool clearData) { cleared.append(clearData); },
+                        [this] { return environment; }};
 };
 
 TEST_F(StoredAccountTest, TheLoginKeepsItsCredentialsWithTheSecretsOnly) {
@@ -58,6 +63,40 @@ TEST_F(StoredAccountTest, SignOutHandsTheUsersContentsToTheShelfOnlyWithASignedI
   account.deleteCurrentUserContents(false);
   account.deleteCurrentUserContents(true);
   EXPECT_EQ(cleared, (QList<bool>{false, true}));
+}
+
+// A login names the server environment it was made for; one that names
+// none (stored before logins named theirs) may be another's.
+TEST_F(StoredAccountTest, ALoginIsForTheEnvironmentItWasMadeFor) {
+  EXPECT_FALSE(account.isLoginForAnotherEnvironment());  // nobody signed in
+  account.saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+  bool saved = false;
+  account.whenLoginSaved(nullptr, [&] { saved = true; });
+  ASSERT_TRUE(waitUntil([&] { return saved; }));
+  EXPECT_EQ(settings.values.value(QLatin1String(StoredAccount::kEnvironmentKey)).toString(),
+            QLatin1String(kProduction));
+
+  struct Case {
+    const char* stored;  // null: none stored
+    const char* inUse;
+    bool another;
+  };
+  const Case cases[] = {{kProduction, kProduction, false},
+                        {"9D03BE71-6A2C-4F18-B8E0-2C7D19AE36B4", kProduction, false},
+                        {kProduction, kStaging, true},
+                        {nullptr, kProduction, true}};
+  for (const Case& test : cases) {
+    // As a later launch reads it.
+    FakeSettingsList stored;
+    stored.values = settings.values;
+    stored.saveVelmoraData(test.stored ? QVariant(QLatin1String(test.stored)) : QVariant(),
+                           QLatin1String(StoredAccount::kEnvironmentKey));
+    StoredAccount later{stored, secrets, {}, [&test] { return QLatin1String(test.inUse); }};
+    EXPECT_EQ(later.isLoginForAnotherEnvironment(), test.another) << (test.stored ? test.stored : "none");
+  }
+  account.deleteCurrentLogin();
+  EXPECT_FALSE(account.isLoginForAnotherEnvironment());
+  EXPECT_FALSE(settings.values.contains(QLatin1String(StoredAccount::kEnvironmentKey)));
 }
 
 // Counts what reaches the settings file and the secret service, the two
