@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class SignInWindow;
 
 // Told of every sign-in and logout, in the order the observers subscribed.
@@ -39,9 +42,16 @@ class Account {
   // The cloud service's web site, as the texts name it.
   virtual QString cloudSiteName() const = 0;
 
-  // The login cookies: restored from their archive at a launch with a user
-  // logged in; deleted with their archive at a launch without one.
-  virtual void restoreLoginCookies() = 0;
+  // The login was made for another server environment than the one in
+  // use, or names none: it must not be sent to the servers in use.
+  virtual bool isLoginForAnotherEnvironment() const = 0;
+
+  // At a launch with a user logged in: the login's credentials and cookies
+  // are read back from the secret store, which may take long (the desktop
+  // may ask the user first); `restored` runs once both are in, unless
+  // `context` is gone by then.
+  virtual void restoreLogin(QObject* context, std::function<void()> restored) = 0;
+  // At a launch without one: the cookies are deleted with their archive.
   virtual void deleteLoginCookies() = 0;
   // After a logout: every cookie and the archive go.
   virtual void clearCookiesAfterLogout() = 0;

@@ -1,12 +1,17 @@
 // The stored login and the account's flags of the application state, kept
 // between launches: the user name and flags with the application state, the
-// token and its secret with the secrets (never in the store or a log).
-// Main thread only.
+// token and its secret with the secrets (never in the store or a log). The
+// secrets may take long to reach (the desktop may ask the user to unlock or
+// make a keyring first): nothing here waits for them; what needs them is
+// told once they are in. Main thread only.
 #pragma once
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 class AccountStore {
  public:
@@ -14,13 +19,26 @@ class AccountStore {
   virtual bool isLoggedIn() const = 0;
   // Unset before the first sign-in, empty after a logout.
   virtual std::optional<QString> username() const = 0;
-  // The stored credentials (unset when none are stored).
+  // The credentials of the login (unset when none are stored, or before
+  // readStoredLogin has read them back at a launch).
   virtual std::optional<QString> authToken() const = 0;
   virtual std::optional<QString> authTokenSecret() const = 0;
   virtual bool skipLoginPage() const = 0;
+  // The login was made for another server environment than the one in use,
+  // or for one it does not name (it was stored before logins named theirs):
+  // it must not be sent to the servers in use.
+  virtual bool isLoginForAnotherEnvironment() const = 0;
 
-  // A completed sign-in: the credentials, the user name, logged in.
+  // At a launch: reads the stored credentials back from the secrets; `read`
+  // runs once they are in memory, unless `context` is gone by then.
+  virtual void readStoredLogin(QObject* context, std::function<void()> read) = 0;
+  // A completed sign-in for the environment in use: the credentials, the
+  // user name, logged in. In force at once for this run; kept for the next
+  // launches once the secrets are stored (see whenLoginSaved).
   virtual void saveLoginForUsername(const QString& userName, const QString& token, const QString& tokenSecret) = 0;
+  // `saved` runs once the login saved before is kept for the next launch
+  // (or replaced by a later sign-out), unless `context` is gone by then.
+  virtual void whenLoginSaved(QObject* context, std::function<void()> saved) = 0;
   // Credentials and user name emptied, logged out.
   virtual void deleteCurrentLogin() = 0;
   // The signed-in user's content goes; with clearData their folder too.

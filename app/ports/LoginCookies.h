@@ -3,11 +3,18 @@
 // launches. Main thread only.
 #pragma once
 
+#include <functional>
+
+class QObject;
+
 class LoginCookies {
  public:
   virtual ~LoginCookies() = default;
-  // Puts the archived cookies back into the cookie store.
-  virtual void setCookiesFromArchiver() = 0;
+  // Puts the archived cookies back into the cookie store once the secret
+  // store has answered (it may keep the answer waiting while the desktop
+  // asks the user something); `restored` runs then, unless `context` is
+  // gone by then.
+  virtual void setCookiesFromArchiver(QObject* context, std::function<void()> restored) = 0;
   // Archives the cookie store's cookies (an empty store keeps the archive).
   virtual void archiveCookies() = 0;
   // Deletes every cookie of the store and the archive.

@@ -36,6 +36,10 @@ struct SignInFailure {
 class SignInWindow {
  public:
   virtual ~SignInWindow() = default;
+  // The sign-in is asking the service at that address: until the login
+  // page or a failure takes its place, the window says it is connecting
+  // there (host and port), with a way to close.
+  virtual void connecting(const QUrl& server) = 0;
   // The request-token answer: the window loads the login page for it.
   virtual void load(const QByteArray& answer) = 0;
   // The request-token step failed: the sign-in cannot go on, and the

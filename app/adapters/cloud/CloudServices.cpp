@@ -39,7 +39,8 @@ CloudServices::CloudServices(CloudServicesSettings settings, QString shortVersio
       updateChecks_(updateChecks),
       urls_(settings_.urls, std::move(shortVersion)),
       transport_(std::make_shared<QtSoapTransport>(SoapTransportSettings{settings_.trustedCertificates})),
-      account_(settingsList, secrets, std::move(userContents)),
+      // A login names the environment it was made for.
+      account_(settingsList, secrets, std::move(userContents), [this] { return urls_.environmentKey(); }),
       cookies_(cookies, secrets) {
   // The table starts on production until the launch reads the stored
   // environment.

@@ -1,5 +1,7 @@
 #include "app/adapters/cloud/CookiesManager.h"
 
+#include <QPointer>
+
 #include "app/adapters/cloud/LogoutCookies.h"
 #include "app/adapters/system/AdapterProcessState.h"
 #include "app/ports/SecretStore.h"
@@ -25,15 +27,20 @@ void SharedCookieStore::browserRemovedCookie(const QNetworkCookie& cookie) { QNe
 CookiesManager::CookiesManager(SharedCookieStore& storage, SecretStore& secrets)
     : storage_(storage), secrets_(secrets) {}
 
-void CookiesManager::setCookiesFromArchiver() {
-  const std::optional<QByteArray> archive = secrets_.lookupSecret(QLatin1String(kArchiveKey));
-  if (!archive) return;
-  for (const QByteArray& line : archive->split('\n')) {
-    if (line.isEmpty()) continue;
-    for (const QNetworkCookie& cookie : QNetworkCookie::parseCookies(line)) {
-      storage_.insertCookie(cookie);
-    }
-  }
+void CookiesManager::setCookiesFromArchiver(QObject* context, std::function<void()> restored) {
+  QPointer<QObject> asker(context);
+  secrets_.lookupSecret(QLatin1String(kArchiveKey), &lifetime_,
+                        [this, asker, guarded = context != nullptr,
+                         restored = std::move(restored)](const std::optional<QByteArray>& archive) {
+                          if (archive) {
+                            for (const QByteArray& line : archive->split('\n')) {
+                              if (line.isEmpty()) continue;
+                              for (const QNetworkCookie& cookie : QNetworkCookie::parseCookies(line))
+                                storage_.insertCookie(cookie);
+                            }
+                          }
+                          if (restored && (!guarded || asker)) restored();
+                        });
 }
 
 void CookiesManager::archiveCookies() {

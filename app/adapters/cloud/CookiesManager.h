@@ -6,6 +6,7 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QObject>
 
 #include "app/ports/LoginCookies.h"
 #include "app/ports/SecretStore.h"
@@ -37,7 +38,7 @@ class CookiesManager : public LoginCookies {
   CookiesManager(SharedCookieStore& storage, SecretStore& secrets);
 
   // Puts every archived cookie into the shared storage.
-  void setCookiesFromArchiver() override;
+  void setCookiesFromArchiver(QObject* context, std::function<void()> restored) override;
   // Archives the shared storage's cookies; with none it keeps the archive.
   void archiveCookies() override;
   // Deletes every cookie of the shared storage and the archive.
@@ -48,4 +49,6 @@ class CookiesManager : public LoginCookies {
  private:
   SharedCookieStore& storage_;
   SecretStore& secrets_;
+  // The secret store's answers come only while this object lives.
+  QObject lifetime_;
 };

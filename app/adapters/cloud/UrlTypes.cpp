@@ -73,7 +73,20 @@ void UrlTypes::editUrlsForType(const std::optional<QString>& environmentKey) {
 
 void UrlTypes::setproductionURls() { setEnvironment(Environment::Production, true); }
 
+QString UrlTypes::environmentKey() const {
+  switch (environment_) {
+    case Environment::Staging:
+      return QLatin1String(kStagingKey);
+    case Environment::PreProduction:
+      return QLatin1String(kPreProductionKey);
+    case Environment::Production:
+      break;
+  }
+  return QLatin1String(kProductionKey);
+}
+
 void UrlTypes::setEnvironment(Environment environment, bool everyField) {
+  environment_ = environment;
   const ServerEnvironmentHosts& hosts = environment == Environment::Production ? configuration_.production
                                         : environment == Environment::Staging  ? configuration_.staging
                                                                                : configuration_.preProduction;

@@ -63,6 +63,8 @@ class UrlTypes {
   // key selects staging, any other key production. The key is not stored.
   void editUrlsForType(const std::optional<QString>& environmentKey);
   void setproductionURls();
+  // The key of the environment whose addresses the table holds now.
+  QString environmentKey() const;
   void setModeForKorvoGenerationURL(int mode);
   void setUserAgentForKorvoGenerationURL();
 
@@ -106,5 +108,6 @@ class UrlTypes {
   void setEnvironment(Environment environment, bool everyField);
 
   UrlConfiguration configuration_;
+  Environment environment_ = Environment::Production;
   QString shortVersion_;
 };

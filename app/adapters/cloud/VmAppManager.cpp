@@ -92,12 +92,16 @@ void VmAppManager::requestUnauthorizedToken() {
 
   responseData_.clear();
   call_.reset();  // an earlier request that is still running is dropped
+  // Said before the request can fail (a failure then takes its place).
+  if (SignInWindow* w = window()) w->connecting(QUrl(oauthURL_));
   call_ = transport_->start(request, *this);
 }
 
 void VmAppManager::registerWebViewController(SignInWindow& window) {
   window_ = &window;
   windowLifetime_ = window.lifetime();
+  // The request may have started before the window was registered.
+  if (call_) window.connecting(QUrl(oauthURL_));
 }
 
 void VmAppManager::startLoginIndicator() {

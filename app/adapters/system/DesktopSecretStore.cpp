@@ -1,33 +1,12 @@
 #include "app/adapters/system/DesktopSecretStore.h"
 
-// GLib's headers use "signals" as a name, which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
-
 #include <cstdlib>
 
 #include "app/adapters/system/AdapterProcessState.h"
+#include "app/adapters/system/LibsecretBackend.h"
 #include "app/logging/QRNLogging.h"
 
 namespace {
-
-const SecretSchema* velmoraSchema() {
-  static const SecretSchema schema = {
-      "com.dralvik.Velmora.Secret",
-      SECRET_SCHEMA_NONE,
-      {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr};
-  return &schema;
-}
 
 bool sessionBusAvailable() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -43,66 +22,92 @@ std::unique_ptr<SecretStore> makeSecretStoreForSession() {
   return std::make_unique<MemorySecretStore>();
 }
 
-void MemorySecretStore::storeSecret(const QString& key, const QByteArray& secret) {
-  std::lock_guard lock(mutex_);
-  secrets_[key] = secret;
+DesktopSecretStore::DesktopSecretStore() : DesktopSecretStore(std::make_unique<LibsecretBackend>()) {}
+
+DesktopSecretStore::DesktopSecretStore(std::unique_ptr<SecretServiceBackend> backend,
+                                       std::chrono::milliseconds endingPatience)
+    : backend_(std::move(backend)), endingPatience_(endingPatience) {}
+
+DesktopSecretStore::~DesktopSecretStore() {
+  std::unique_lock lock(mutex_);
+  if (worker_.joinable()) {
+    changed_.wait_for(lock, endingPatience_, [this] { return jobs_.empty() && !busy_; });
+    ending_ = true;
+    lock.unlock();
+    // A call still waiting for the desktop gives up, and so would the next.
+    backend_->cancel();
+    changed_.notify_all();
+    worker_.join();
+    lock.lock();
+  }
+  // Given up: their answers would come to nobody.
+  jobs_.clear();
 }
 
-std::optional<QByteArray> MemorySecretStore::lookupSecret(const QString& key) {
+void DesktopSecretStore::post(Job job) {
   std::lock_guard lock(mutex_);
-  const auto it = secrets_.find(key);
-  if (it == secrets_.end()) return std::nullopt;
-  return it->second;
+  jobs_.push_back(std::move(job));
+  if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+  changed_.notify_all();
 }
 
-void MemorySecretStore::removeSecret(const QString& key) {
-  std::lock_guard lock(mutex_);
-  secrets_.erase(key);
+void DesktopSecretStore::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+    if (ending_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    job();
+    job = nullptr;
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
 }
 
-bool DesktopSecretStore::serviceFailed(const char* operation, void* rawError) {
-  GError* error = static_cast<GError*>(rawError);
-  if (!error) return false;
+bool DesktopSecretStore::serviceFailed(const char* operation, bool succeeded, const QString& problem) {
+  if (succeeded) return false;
   // The message names the service's problem, never the secret.
   QRNLogWarn(QStringLiteral("qrnsecretstore: %1 failed, keeping secrets in memory: %2")
-                 .arg(QLatin1String(operation), QString::fromUtf8(error->message)));
-  g_error_free(error);
+                 .arg(QLatin1String(operation), problem));
   useMemory_ = true;
   return true;
 }
 
 void DesktopSecretStore::storeSecret(const QString& key, const QByteArray& secret) {
-  if (!useMemory_) {
-    GError* error = nullptr;
-    const QByteArray encoded = secret.toBase64();
-    secret_password_store_sync(velmoraSchema(), SECRET_COLLECTION_DEFAULT,
-                               ("Velmora Print " + key).toUtf8().constData(), encoded.constData(), nullptr, &error,
-                               "key", key.toUtf8().constData(), nullptr);
-    if (!serviceFailed("store", error)) return;
-  }
-  memory_.storeSecret(key, secret);
+  post([this, key, secret] {
+    QString problem;
+    if (!useMemory_ && !serviceFailed("store", backend_->store(key, secret, problem), problem)) return;
+    memory_[key] = secret;
+  });
 }
 
-std::optional<QByteArray> DesktopSecretStore::lookupSecret(const QString& key) {
-  if (!useMemory_) {
-    GError* error = nullptr;
-    gchar* found =
-        secret_password_lookup_sync(velmoraSchema(), nullptr, &error, "key", key.toUtf8().constData(), nullptr);
-    if (!serviceFailed("lookup", error)) {
-      if (!found) return std::nullopt;
-      const QByteArray secret = QByteArray::fromBase64(QByteArray(found));
-      secret_password_free(found);
-      return secret;
+void DesktopSecretStore::lookupSecret(const QString& key, QObject* context, Found found) {
+  auto result = std::make_shared<std::optional<QByteArray>>();
+  auto answer = SecretAnswers::make(context, [found = std::move(found), result] { found(*result); });
+  post([this, key, result, answer = std::move(answer)]() mutable {
+    QString problem;
+    if (useMemory_ || serviceFailed("lookup", backend_->lookup(key, *result, problem), problem)) {
+      const auto kept = memory_.find(key);
+      *result = kept == memory_.end() ? std::nullopt : std::optional<QByteArray>(kept->second);
     }
-  }
-  return memory_.lookupSecret(key);
+    answers_.deliver(std::move(answer));
+  });
 }
 
 void DesktopSecretStore::removeSecret(const QString& key) {
-  if (!useMemory_) {
-    GError* error = nullptr;
-    secret_password_clear_sync(velmoraSchema(), nullptr, &error, "key", key.toUtf8().constData(), nullptr);
-    serviceFailed("clear", error);
-  }
-  memory_.removeSecret(key);
+  post([this, key] {
+    QString problem;
+    if (!useMemory_) serviceFailed("clear", backend_->clear(key, problem), problem);
+    memory_.erase(key);
+  });
+}
+
+void DesktopSecretStore::whenSaved(QObject* context, std::function<void()> done) {
+  post([this, answer = SecretAnswers::make(context, std::move(done))]() mutable {
+    answers_.deliver(std::move(answer));
+  });
 }

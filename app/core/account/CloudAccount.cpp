@@ -1,5 +1,7 @@
 #include "app/core/account/CloudAccount.h"
 
+#include <QPointer>
+
 #include "app/core/account/VPLoginService.h"
 #include "app/core/account/VPNetworkDirector.h"
 #include "app/ports/AccountStore.h"
@@ -32,7 +34,16 @@ void CloudAccount::unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer
 
 QString CloudAccount::cloudSiteName() const { return site_.cloudSiteName(); }
 
-void CloudAccount::restoreLoginCookies() { cookies_.setCookiesFromArchiver(); }
+bool CloudAccount::isLoginForAnotherEnvironment() const { return store_.isLoginForAnotherEnvironment(); }
+
+void CloudAccount::restoreLogin(QObject* context, std::function<void()> restored) {
+  QPointer<QObject> asker(context);
+  store_.readStoredLogin(&lifetime_, [this, asker, guarded = context != nullptr, restored = std::move(restored)] {
+    cookies_.setCookiesFromArchiver(&lifetime_, [asker, guarded, restored] {
+      if (restored && (!guarded || asker)) restored();
+    });
+  });
+}
 
 void CloudAccount::deleteLoginCookies() { cookies_.deleteArchiveCookies(); }
 

@@ -2,6 +2,7 @@
 // through the network director, and the login cookies. Main thread only.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include "app/ports/Account.h"
@@ -27,7 +28,8 @@ class CloudAccount : public Account {
   void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
   QString cloudSiteName() const override;
-  void restoreLoginCookies() override;
+  bool isLoginForAnotherEnvironment() const override;
+  void restoreLogin(QObject* context, std::function<void()> restored) override;
   void deleteLoginCookies() override;
   void clearCookiesAfterLogout() override;
 
@@ -37,4 +39,6 @@ class CloudAccount : public Account {
   AccountStore& store_;
   LoginCookies& cookies_;
   const CloudSite& site_;
+  // The stored login's answers come only while this object lives.
+  QObject lifetime_;
 };

@@ -24,6 +24,7 @@ void VPLoginService::unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observ
 }
 
 void VPLoginService::loginUsingVMWebview(SignInWindow& window) {
+  ++changes_;
   tokens_.velmoraAction(QLatin1String(OAuthTokenManager::kRequestUnauthorizedTokenAction));
   tokens_.registerWebViewController(window);
   window.setDelegate(this);
@@ -32,6 +33,7 @@ void VPLoginService::loginUsingVMWebview(SignInWindow& window) {
 }
 
 void VPLoginService::deleteCurrentLogin() {
+  ++changes_;
   store_.deleteCurrentLogin();
   tokens_.clearTokens();
 }
@@ -54,8 +56,7 @@ void VPLoginService::didFailLogin() {
 }
 
 void VPLoginService::didFinishedAccountUserNameWithUserName(const QString& userName) {
-  sendDidSucceedNotificationWithUserName(userName);
-  tokens_.endLoginIndicator(false);
+  sendDidSucceedNotificationWithUserName(userName, [this] { tokens_.endLoginIndicator(false); });
 }
 
 void VPLoginService::didFailAccountUserNameWithError(const QString& failure) {
@@ -72,10 +73,15 @@ void VPLoginService::didRefuseCertificateOfServer(const QUrl& server) {
   sendDidFailNotificationWithError(QStringLiteral("certificate of %1 refused").arg(server.host()));
 }
 
-void VPLoginService::sendDidSucceedNotificationWithUserName(const QString& userName) {
+void VPLoginService::sendDidSucceedNotificationWithUserName(const QString& userName, std::function<void()> then) {
   store_.saveLoginForUsername(userName, tokens_.getToken(), tokens_.getTokenSecret());
-  QRNLogInfo(QStringLiteral("vploginservice: signed in"));
-  tellObservers([&](VPLoginServiceDelegate& observer) { observer.didSucceedLoginWithUserName(userName); });
+  const std::uint64_t signIn = changes_;
+  store_.whenLoginSaved(&lifetime_, [this, signIn, userName, then = std::move(then)] {
+    if (signIn != changes_) return;
+    QRNLogInfo(QStringLiteral("vploginservice: signed in"));
+    tellObservers([&](VPLoginServiceDelegate& observer) { observer.didSucceedLoginWithUserName(userName); });
+    if (then) then();
+  });
 }
 
 void VPLoginService::sendDidFailNotificationWithError(const QString& failure) {

@@ -6,12 +6,17 @@
 // A sign-in: request token -> login page -> user name -> logged in (the
 // login stored, the observers told, then the window closed) or failed (the
 // window closed with "No internet connection", the login cleared, then the
-// observers told).
+// observers told). Storing the login may take long (the desktop may ask the
+// user to unlock or make a keyring first): the observers are told once it
+// is kept, and the program goes on meanwhile.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,7 +53,10 @@ class VPLoginService : public VmWebViewControllerDelegate, public QRNVelmoraAcco
   void didFailAccountUserNameWithError(const QString& failure) override;
   void didRefuseCertificateOfServer(const QUrl& server) override;
 
-  void sendDidSucceedNotificationWithUserName(const QString& userName);
+  // Saves the login; once it is kept for the next launch, tells the
+  // observers and then runs `then` (unless another sign-in or a sign-out
+  // came meanwhile).
+  void sendDidSucceedNotificationWithUserName(const QString& userName, std::function<void()> then = {});
   void sendDidFailNotificationWithError(const QString& failure);
   void sendDidFinishLogoutNotification();
 
@@ -67,4 +75,9 @@ class VPLoginService : public VmWebViewControllerDelegate, public QRNVelmoraAcco
   // The window of the current sign-in, while it exists.
   QPointer<QObject> windowLifetime_;
   SignInWindow* window_ = nullptr;
+  // Counts the sign-ins started and the logins cleared: a login saved for
+  // an earlier one is not announced.
+  std::uint64_t changes_ = 0;
+  // The stored login's answers come only while this object lives.
+  QObject lifetime_;
 };

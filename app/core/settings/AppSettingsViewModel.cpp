@@ -32,6 +32,10 @@ void AppSettingsViewModel::segmentChange(int segment) {
   const QString key = segment == 0   ? context_.stagingKey
                       : segment == 1 ? context_.preProductionKey
                                      : context_.productionKey;
+  // The next launches start on the chosen environment; stored first, so a
+  // run that ends before the clean-up leaves no login of the old one in use
+  // (a login names its environment and is signed out at the next launch).
+  if (context_.settings) context_.settings->saveVelmoraData(key, QLatin1String(VelmoraKeys::kVelmoraUrls));
   if (ServerEnvironmentChange* environment = context_.environment) {
     environment->editUrlsForType(key);
     environment->deleteUserDataifLoggedIn();

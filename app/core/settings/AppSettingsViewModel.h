@@ -2,8 +2,8 @@
 // switch of the displayed print values and the server environment switch
 // (0 staging, 1 pre-production, 2 production). The switch opens on the
 // environment in use: the one of the stored key the address table was made
-// from (a switch here is not stored, and the panel is kept, so it shows the
-// later choices itself). The widget shows it and forwards the two
+// from. A switch here is stored as that key, so the next launch starts on
+// the environment chosen. The widget shows it and forwards the two
 // switches. Main thread only.
 #pragma once
 

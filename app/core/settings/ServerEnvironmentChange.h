@@ -9,7 +9,8 @@
 class ServerEnvironmentChange {
  public:
   virtual ~ServerEnvironmentChange() = default;
-  // Switches the server table to the environment of a key (not stored).
+  // Switches the server table to the environment of a key (the settings
+  // panel has stored it for the next launches).
   virtual void editUrlsForType(const QString& key) = 0;
   // The clean-up after a change of environment: the user is signed out,
   // then every cloud transfer asked for before ends.

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
+#include "app/core/account/LoginEnvironmentCheck.h"
 #include "app/core/account/SessionFlow.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/ValueTransformer.h"
@@ -183,6 +186,11 @@ void AppDelegate::applicationDidFinishLaunching() {
   // 9. The object store; without it the application cannot run.
   openStoreOrExit();
 
+  // 9b. A login made for another server environment than the one in use
+  // is never sent here: the user is signed out as a change of environment
+  // signs out.
+  if (deps_.shelf) signOutLoginOfAnotherEnvironment(*deps_.account, *deps_.shelf);
+
   // 10. The sample model's thumbnail is drawn again after an update.
   if (versionChanged_) deps_.store->replaceDefaultModel();
 
@@ -217,12 +225,23 @@ void AppDelegate::applicationDidFinishLaunching() {
   // 19. The slicing tool.
   installKorvoitFiles();
 
-  // 20. The login cookies follow the login state.
+  // 20. The login cookies follow the login state. A login's credentials
+  // and cookies come back from the secret store, which may keep them while
+  // the desktop asks the user something: the main window (whose pages and
+  // shelf use them) and the files opened meanwhile wait for them.
   if (deps_.account->isLoggedIn()) {
-    deps_.account->restoreLoginCookies();
+    restoringLogin_ = true;
+    deps_.account->restoreLogin(this, [this] { loginRestored(); });
   } else {
     deps_.account->deleteLoginCookies();
   }
+}
+
+void AppDelegate::loginRestored() {
+  restoringLogin_ = false;
+  if (mainWindowDue_) showMainWindow();
+  const QStringList files = std::exchange(filesWaiting_, {});
+  if (!files.isEmpty()) applicationOpenFiles(files);
 }
 
 void AppDelegate::openStoreOrExit() {
@@ -363,6 +382,10 @@ void AppDelegate::showHelpAction() {
 }
 
 void AppDelegate::applicationOpenFiles(const QStringList& paths) {
+  if (restoringLogin_) {
+    filesWaiting_ += paths;
+    return;
+  }
   openStoreOrExit();
   // Files opened before the window is due wait for it.
   mainWindow();
@@ -370,6 +393,8 @@ void AppDelegate::applicationOpenFiles(const QStringList& paths) {
 }
 
 void AppDelegate::showMainWindow() {
+  mainWindowDue_ = restoringLogin_;
+  if (restoringLogin_) return;
   MainWindow& window = mainWindow();
   if (splashWindowController_) splashWindowController_->closeWindow();
   window.showWindow();

@@ -141,6 +141,7 @@ class AppDelegate : public QObject,
 
   void applicationWillFinishLaunching();
   void applicationDidFinishLaunching();
+  // Shows the main window, once the stored login is read back.
   void showMainWindow();
   void installKorvoitFiles();
   QString applicationFilesDirectory() const { return deps_.applicationFilesDirectory; }
@@ -238,6 +239,8 @@ class AppDelegate : public QObject,
   // AccountExit.
   void leavingAccount() override;
   void resetFirstUseFlagsOnVersionChange();
+  // The launch's stored login is in: what waited for it goes on.
+  void loginRestored();
   // Opens the object store; presents the error and ends the program with
   // status 1 when it cannot be used.
   void openStoreOrExit();
@@ -248,6 +251,11 @@ class AppDelegate : public QObject,
 
   Dependencies deps_;
   bool versionChanged_ = false;
+  // The launch reads the stored login back; the main window's showing and
+  // the files opened wait meanwhile.
+  bool restoringLogin_ = false;
+  bool mainWindowDue_ = false;
+  QStringList filesWaiting_;
   ShellState state_;
   // The queue of the questions when none was given.
   QuestionQueue ownQuestionQueue_;

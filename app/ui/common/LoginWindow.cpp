@@ -46,7 +46,8 @@ void LoginWindow::runModal(const QWidget* over) {
   if (loop_) return;  // already running
   QEventLoop loop;
   loop_ = &loop;
-  hideProblem();  // said of an earlier sign-in
+  // Said of an earlier sign-in; the wait of the sign-in just started stays.
+  hideProblem();
   placeOnScreen(this, over);
   show();
   raise();
@@ -83,9 +84,21 @@ QString LoginWindow::failureText(const SignInFailure& failure) {
   return tr("The sign-in service at %1 could not be reached (%2), so you cannot sign in.").arg(server, failure.text);
 }
 
-QString LoginWindow::problem() const { return problem_ && !problem_->isHidden() ? problemText_->text() : QString(); }
+QString LoginWindow::problem() const { return notice_ == Notice::Problem ? problemText_->text() : QString(); }
 
-void LoginWindow::showProblem(const QString& text) {
+QString LoginWindow::waiting() const { return notice_ == Notice::Waiting ? problemText_->text() : QString(); }
+
+void LoginWindow::showProblem(const QString& text) { showNotice(Notice::Problem, text); }
+
+void LoginWindow::hideProblem() { hideNotice(Notice::Problem); }
+
+void LoginWindow::showWaiting(const QUrl& server) {
+  showNotice(Notice::Waiting, tr("Connecting to the sign-in service at %1...").arg(serverName(server)));
+}
+
+void LoginWindow::hideWaiting() { hideNotice(Notice::Waiting); }
+
+void LoginWindow::showNotice(Notice notice, const QString& text) {
   if (!problem_) {
     problem_ = new QWidget(this);
     problem_->setObjectName(QStringLiteral("loginProblem"));
@@ -108,10 +121,15 @@ void LoginWindow::showProblem(const QString& text) {
   problem_->setGeometry(rect());
   problem_->show();
   problem_->raise();
+  notice_ = notice;
+  contentCovered(true);
 }
 
-void LoginWindow::hideProblem() {
-  if (problem_) problem_->hide();
+void LoginWindow::hideNotice(Notice notice) {
+  if (notice_ != notice) return;
+  problem_->hide();
+  notice_ = Notice::None;
+  contentCovered(false);
 }
 
 void LoginWindow::endLoginIndicator(bool showAlert) {

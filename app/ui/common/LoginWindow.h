@@ -4,11 +4,13 @@
 // the window it is asked from, within the screen's free area. It answers
 // the quit key itself, wherever the focus is in it and before any shortcut:
 // the main window's Quit has the same key, and a key that two shortcuts
-// take is dropped. A sign-in that cannot go on (a refused certificate, a
-// sign-in service that answers an error, cannot be reached or does not
-// answer in time) is said over its content, naming the server's host and
-// port, with a way to close it. This plain window shows no page; the web
-// login window derives from it.
+// take is dropped. While the sign-in waits for the service it says that it
+// is connecting there; a sign-in that cannot go on (a refused certificate,
+// a sign-in service that answers an error, cannot be reached or does not
+// answer in time) is said in its place. Both are said over its content,
+// naming the server's host and port, with a way to close the window, so it
+// never stays blank. This plain window shows no page; the web login window
+// derives from it.
 #pragma once
 
 #include <QEventLoop>
@@ -36,6 +38,7 @@ class LoginWindow : public QWidget, public SignInWindow {
   bool isLoggedIn() const { return isLoggedIn_; }
 
   // The sign-in's side: the plain window has no page to load.
+  void connecting(const QUrl& server) override { showWaiting(server); }
   void load(const QByteArray&) override {}
   void loadFailedWithError(const SignInFailure& failure) override;
   void certificateRefused(const QUrl& server) override;
@@ -47,8 +50,11 @@ class LoginWindow : public QWidget, public SignInWindow {
   VmWebViewControllerDelegate* delegate() const { return delegate_; }
 
   // What the window says of a sign-in that cannot go on; empty while it
-  // says nothing.
+  // says nothing of the kind.
   QString problem() const;
+  // What the window says while it waits for the sign-in service; empty
+  // while it says nothing of the kind.
+  QString waiting() const;
 
  signals:
   void shown();
@@ -68,11 +74,20 @@ class LoginWindow : public QWidget, public SignInWindow {
   // Says why the sign-in cannot go on, over the window's content, with a
   // button that closes the window; hideProblem takes it away again.
   virtual void showProblem(const QString& text);
-  virtual void hideProblem();
+  void hideProblem();
+  // Says that the sign-in is connecting to the server, in the same place,
+  // until hideWaiting or a problem takes it away.
+  void showWaiting(const QUrl& server);
+  void hideWaiting();
+  // The window's content is covered by what it says, or shown again.
+  virtual void contentCovered(bool covered) { Q_UNUSED(covered); }
   // A failure of the sign-in service as the window says it.
   static QString failureText(const SignInFailure& failure);
 
  private:
+  enum class Notice { None, Waiting, Problem };
+  void showNotice(Notice notice, const QString& text);
+  void hideNotice(Notice notice);
   // The refusal as the window says it: the server's host and port.
   static QString certificateRefusedText(const QUrl& server);
   // "host:port", the port the scheme's own when the address names none.
@@ -80,6 +95,8 @@ class LoginWindow : public QWidget, public SignInWindow {
 
   QList<QKeySequence> quitKeys_;
   QPointer<QEventLoop> loop_;
+  // What the window says over its content: the wait or the problem.
+  Notice notice_ = Notice::None;
   QWidget* problem_ = nullptr;
   QLabel* problemText_ = nullptr;
   bool isOpen_ = false;

@@ -79,6 +79,8 @@ void VmWebViewController::load(const QByteArray& answer) {
   cookies_.removeLoginCookies();
   addresses_ = settings_.addresses ? settings_.addresses() : LoginAddresses{};
   closeButtonEnabled_ = true;
+  // The login page's server, until the page (or what fails it) is shown.
+  showWaiting(QUrl(addresses_.loginPageWebViewLink));
   // Never a stored answer: the page is asked of the service. (Emptying the
   // profile's whole cache instead stalls a load that follows at once.)
   QWebEngineHttpRequest request(LoginPageRules::loginPageUrl(addresses_.loginPageWebViewLink, answer));
@@ -133,6 +135,8 @@ void VmWebViewController::pageFinished(bool ok) {
   const QUrl url = page_->url();
   if (!stopLoad_) {
     hideProgressSpinner();
+    // The page is there (or the browser's own page of what went wrong).
+    hideWaiting();
     if (!ok) {
       QRNLogError(QStringLiteral("vmwebviewcontroller: webview failed to load \"%1\"").arg(loggableLink(url)));
     } else if (!LoginPageRules::isSignUpOrForgottenPasswordPage(url) &&
@@ -212,14 +216,10 @@ void VmWebViewController::showProblem(const QString& text) {
   // Said once: no time-out follows.
   pageTimer_->stop();
   hideProgressSpinner();
-  view_->hide();
   LoginWindow::showProblem(text);
 }
 
-void VmWebViewController::hideProblem() {
-  LoginWindow::hideProblem();
-  view_->show();
-}
+void VmWebViewController::contentCovered(bool covered) { view_->setVisible(!covered); }
 
 void VmWebViewController::showProgressSpinner() { progressSpinner_->show(); }
 

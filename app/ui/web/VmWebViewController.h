@@ -6,9 +6,10 @@
 // pages, opens links meant for new windows in the user's browser (http and
 // https only), trusts only the system's certificates and those configured
 // (a refused certificate of the page is said in place of the page), and
-// removes stale account cookies before each login page. A page of the
-// service that answers an error status, or gives no sign of life for the
-// time allowed, is said in place of the page too. Main thread only.
+// removes stale account cookies before each login page. Until the login
+// page has loaded it says that it is connecting to the service; a page of
+// the service that answers an error status, or gives no sign of life for
+// the time allowed, is said in place of the page too. Main thread only.
 #pragma once
 
 #include <QList>
@@ -76,7 +77,7 @@ class VmWebViewController : public LoginWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showProblem(const QString& text) override;
-  void hideProblem() override;
+  void contentCovered(bool covered) override;
 
  private:
   friend class LoginWebPage;

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include "app/ports/Account.h"
 #include "tests/app/fakes/call_log.h"
 
@@ -12,7 +14,10 @@ class FakeAccount : public Account {
   bool isLoggedIn() const override { return loggedIn; }
   QString userName() const override { return user; }
   bool skipLoginPage() const override { return skipLogin; }
-  void deleteCurrentLogin() override { ++deletedLogins; }
+  void deleteCurrentLogin() override {
+    ++deletedLogins;
+    if (deleteSignsOut) loggedIn = false;
+  }
   void loginUsingVMWebview(SignInWindow&) override { ++webLogins; }
   void logoutWithClearData(bool clearData) override {
     lastLogoutClearedData = clearData;
@@ -21,9 +26,16 @@ class FakeAccount : public Account {
   void subscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.append(observer); }
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.removeAll(observer); }
   QString cloudSiteName() const override { return QStringLiteral("velmora.dralvik.com"); }
-  void restoreLoginCookies() override {
+  bool isLoginForAnotherEnvironment() const override { return loginForAnotherEnvironment; }
+  // Restored at once, unless held: then `restored` waits in restoreDone.
+  void restoreLogin(QObject*, std::function<void()> restored) override {
     ++cookieRestores;
-    noteCall(log, QStringLiteral("restoreLoginCookies"));
+    noteCall(log, QStringLiteral("restoreLogin"));
+    if (holdRestore) {
+      restoreDone = std::move(restored);
+    } else if (restored) {
+      restored();
+    }
   }
   void deleteLoginCookies() override {
     ++cookieDeletions;
@@ -33,6 +45,11 @@ class FakeAccount : public Account {
 
   QList<VPLoginServiceDelegate*> observers;
   bool loggedIn = false;
+  bool loginForAnotherEnvironment = false;
+  // deleteCurrentLogin signs out (the login state is otherwise set by hand).
+  bool deleteSignsOut = false;
+  bool holdRestore = false;
+  std::function<void()> restoreDone;
   QString user;
   bool skipLogin = false;
   int deletedLogins = 0;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,6 +97,15 @@ class FakeAccountStore : public AccountStore {
   std::optional<QString> authToken() const override { return token; }
   std::optional<QString> authTokenSecret() const override { return tokenSecret; }
   bool skipLoginPage() const override { return skipLogin; }
+  bool isLoginForAnotherEnvironment() const override { return loginForAnotherEnvironment; }
+  void readStoredLogin(QObject*, std::function<void()> read) override {
+    log_.add(QStringLiteral("read login"));
+    if (read) read();
+  }
+  // Kept at once.
+  void whenLoginSaved(QObject*, std::function<void()> saved) override {
+    if (saved) saved();
+  }
   void saveLoginForUsername(const QString& userName, const QString& t, const QString& secret) override {
     user = userName;
     token = t;
@@ -119,6 +129,7 @@ class FakeAccountStore : public AccountStore {
   std::optional<QString> token;
   std::optional<QString> tokenSecret;
   bool skipLogin = false;
+  bool loginForAnotherEnvironment = false;
 
  private:
   CallLog& log_;
@@ -127,6 +138,9 @@ class FakeAccountStore : public AccountStore {
 class FakeLoginWindow : public SignInWindow {
  public:
   explicit FakeLoginWindow(CallLog& log) : log_(log) {}
+  void connecting(const QUrl& server) override {
+    log_.add(QStringLiteral("window connecting to ") + server.toString());
+  }
   void load(const QByteArray& answer) override { log_.add(QStringLiteral("window load ") + QString::fromUtf8(answer)); }
   // "window failed <text>: <what> at <server>", the status after an error
   // status.
@@ -158,7 +172,10 @@ class FakeLoginWindow : public SignInWindow {
 class FakeLoginCookies : public LoginCookies {
  public:
   explicit FakeLoginCookies(CallLog& log) : log_(log) {}
-  void setCookiesFromArchiver() override { log_.add(QStringLiteral("restore cookies")); }
+  void setCookiesFromArchiver(QObject*, std::function<void()> restored) override {
+    log_.add(QStringLiteral("restore cookies"));
+    if (restored) restored();
+  }
   void archiveCookies() override { log_.add(QStringLiteral("archive cookies")); }
   void deleteArchiveCookies() override { log_.add(QStringLiteral("delete cookies and archive")); }
   void removeAllCookiesOnLogout() override { log_.add(QStringLiteral("remove all cookies")); }

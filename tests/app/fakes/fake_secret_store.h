@@ -1,4 +1,5 @@
-// Test double of the secret store: secrets in a map.
+// Test double of the secret store: secrets in a map, every answer given at
+// once (within the call).
 #pragma once
 
 #include <QMap>
@@ -8,11 +9,13 @@
 class FakeSecretStore : public SecretStore {
  public:
   void storeSecret(const QString& key, const QByteArray& secret) override { secrets.insert(key, secret); }
-  std::optional<QByteArray> lookupSecret(const QString& key) override {
-    if (!secrets.contains(key)) return std::nullopt;
-    return secrets.value(key);
+  void lookupSecret(const QString& key, QObject*, Found found) override {
+    found(secrets.contains(key) ? std::optional<QByteArray>(secrets.value(key)) : std::nullopt);
   }
   void removeSecret(const QString& key) override { secrets.remove(key); }
+  void whenSaved(QObject*, std::function<void()> done) override {
+    if (done) done();
+  }
 
   QMap<QString, QByteArray> secrets;
 };

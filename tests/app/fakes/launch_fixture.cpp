@@ -28,7 +28,7 @@ LaunchFixture::LaunchFixture(const QString& rootFolder, const QString& appVersio
 }
 
 std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
-  shelf.initializeApplicationStorageMac(nullptr);
+  if (!own.shelf) shelf.initializeApplicationStorageMac(nullptr);
   AppDelegate::Dependencies deps;
   deps.windows = &windows;
   deps.scheduler = &scheduler;
@@ -43,16 +43,16 @@ std::unique_ptr<AppDelegate> LaunchFixture::makeDelegate() {
   deps.questions = queuedQuestions.back().get();
   deps.questionQueue = &questionQueue;
   deps.reachability = &reachability;
-  deps.settings = &settings;
-  deps.store = &store;
+  deps.settings = own.settings ? own.settings : &settings;
+  deps.store = own.shelf ? static_cast<ApplicationStore*>(own.shelf) : &store;
   deps.presets = &presets;
-  deps.cloud = &cloud;
+  deps.cloud = own.cloud ? own.cloud : &cloud;
   deps.viewer = &viewer;
   deps.makeViewer = makeViewer;
   deps.slicer = &slicer;
   deps.unitsQuestion = unitsQuestion;
-  deps.account = &account;
-  deps.shelf = &shelf;
+  deps.account = own.account ? own.account : &account;
+  deps.shelf = own.shelf ? own.shelf : &shelf;
   deps.updateNotifier = &updateNotifier;
   deps.printers = &printers;
   deps.packer = &packer;

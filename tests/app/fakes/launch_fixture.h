@@ -89,4 +89,14 @@ struct LaunchFixture {
   FakeLinkOpener links;
   QList<QUrl>& openedUrls = links.opened;
   int quits = 0;
+
+  // Ports of the test's own in place of the doubles above, set before
+  // makeDelegate (none: the double). A shelf given is the object store too,
+  // as in the program.
+  struct OwnPorts {
+    SettingsList* settings = nullptr;
+    CloudClient* cloud = nullptr;
+    Account* account = nullptr;
+    VPStorageManager* shelf = nullptr;
+  } own;
 };

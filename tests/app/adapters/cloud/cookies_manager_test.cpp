@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/adapters/system/DesktopSecretStore.h"
+#include "tests/app/qt_wait.h"
 
 namespace {
 
@@ -13,6 +14,14 @@ QNetworkCookie sessionCookie(const char* name, const char* value) {
   return cookie;
 }
 
+// Restores the archive and waits until the secret store has answered.
+void restoreFromArchive(CookiesManager& manager) {
+  QObject asker;
+  bool restored = false;
+  manager.setCookiesFromArchiver(&asker, [&] { restored = true; });
+  ASSERT_TRUE(waitUntil([&] { return restored; }));
+}
+
 TEST(CookiesManagerTest, ArchiveLivesInTheSecretStoreAndRestoresTheCookies) {
   MemorySecretStore secrets;
   SharedCookieStore storage;
@@ -20,19 +29,19 @@ TEST(CookiesManagerTest, ArchiveLivesInTheSecretStoreAndRestoresTheCookies) {
   storage.insertCookie(sessionCookie("session", "s3cr3t"));
   storage.insertCookie(sessionCookie("token", "abc"));
   manager.archiveCookies();
-  const std::optional<QByteArray> archive = secrets.lookupSecret(QStringLiteral("MySavedCookies"));
+  const std::optional<QByteArray> archive = secrets.secretNow(QStringLiteral("MySavedCookies"));
   ASSERT_TRUE(archive);
   EXPECT_TRUE(archive->contains("s3cr3t"));
 
   SharedCookieStore fresh;
   CookiesManager restorer(fresh, secrets);
-  restorer.setCookiesFromArchiver();
+  restoreFromArchive(restorer);
   ASSERT_EQ(fresh.cookies().size(), 2);
 
   restorer.deleteArchiveCookies();
   EXPECT_TRUE(fresh.cookies().isEmpty());
-  EXPECT_FALSE(secrets.lookupSecret(QStringLiteral("MySavedCookies")));
-  restorer.setCookiesFromArchiver();  // nothing archived: nothing comes back
+  EXPECT_FALSE(secrets.secretNow(QStringLiteral("MySavedCookies")));
+  restoreFromArchive(restorer);  // nothing archived: nothing comes back
   EXPECT_TRUE(fresh.cookies().isEmpty());
 }
 
@@ -44,7 +53,7 @@ TEST(CookiesManagerTest, AnEmptyStorageKeepsTheEarlierArchive) {
   manager.archiveCookies();
   storage.deleteCookie(storage.cookies().first());
   manager.archiveCookies();
-  const std::optional<QByteArray> archive = secrets.lookupSecret(QStringLiteral("MySavedCookies"));
+  const std::optional<QByteArray> archive = secrets.secretNow(QStringLiteral("MySavedCookies"));
   ASSERT_TRUE(archive);
   EXPECT_TRUE(archive->contains("s3cr3t"));
 }

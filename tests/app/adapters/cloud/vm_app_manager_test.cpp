@@ -20,10 +20,13 @@ class VmAppManagerTest : public ::testing::Test {
     manager.registerWebViewController(window);
   }
 
-  // Runs a request-token step to its end at the window.
+  // Runs a request-token step to its end at the window, which is told at
+  // once where the sign-in connects.
   void requestToken(VmAppManager& m) {
     log.calls.clear();
     m.velmoraAction(QStringLiteral("reqUnauthToken"));
+    ASSERT_EQ(log.calls, QStringList{QStringLiteral("window connecting to ") + urls.vm_OAuthURL});
+    log.calls.clear();
     ASSERT_TRUE(cloud_test::waitFor([&] { return !log.calls.isEmpty(); }));
   }
 

@@ -152,11 +152,14 @@ TEST_F(VPLoginServiceTest, AnObserverThatUnsubscribesAnotherWhileToldSpareIt) {
   EXPECT_EQ(log.calls, QStringList{"first logged out (not stored, window open)"});
 }
 
-TEST_F(VPLoginServiceTest, TheFacadeForwardsTheCookiesAndTheSiteName) {
-  account.restoreLoginCookies();
+TEST_F(VPLoginServiceTest, TheFacadeForwardsTheCookiesAndFlags) {
+  QObject launch;
+  bool restored = false;
+  account.restoreLogin(&launch, [&] { restored = true; });
+  EXPECT_TRUE(restored);
   account.deleteLoginCookies();
   account.clearCookiesAfterLogout();
-  EXPECT_EQ(log.calls, (QStringList{"restore cookies", "delete cookies and archive", "remove all cookies",
+  EXPECT_EQ(log.calls, (QStringList{"read login", "restore cookies", "delete cookies and archive", "remove all cookies",
                                     "delete cookies and archive"}));
   EXPECT_EQ(account.cloudSiteName(), QStringLiteral("www.velmora.com"));
 }

@@ -13,10 +13,17 @@ namespace {
 // Records the units stored and what followed each switch of the
 // environment.
 struct Recorded : ServerEnvironmentChange {
-  void editUrlsForType(const QString& key) override { environments.append(key); }
+  // With the key stored by then, for the next launch.
+  void editUrlsForType(const QString& key) override {
+    environments.append(
+        key + QStringLiteral(" (stored ") +
+        (settings ? settings->values.value(QStringLiteral("com.velmora.velmoraurls")).toString() : QString()) +
+        QLatin1Char(')'));
+  }
   void deleteUserDataifLoggedIn() override { ++cleanUps; }
   void didSelectSegmentIndex(int segment) override { segments.append(segment); }
 
+  const FakeSettingsList* settings = nullptr;
   FakeDisplayUnits displayUnits{1};
   int& units = displayUnits.stored;
   QStringList environments;
@@ -55,6 +62,7 @@ TEST(AppSettingsViewTest, SegmentShownIsTheEnvironmentInUse) {
 TEST(AppSettingsViewTest, UnitsAndEnvironmentSwitches) {
   FakeSettingsList settings;
   Recorded recorded;
+  recorded.settings = &settings;
   AppSettingsViewModel view(context(settings, recorded));
   // Inches stored: the millimetre button starts off; pressing it stores 0.
   EXPECT_FALSE(view.isMillimetresOn());
@@ -67,12 +75,13 @@ TEST(AppSettingsViewTest, UnitsAndEnvironmentSwitches) {
   view.segmentChange(2);
   view.segmentChange(0);
   view.segmentChange(3);  // no such segment
-  EXPECT_EQ(recorded.environments,
-            (QStringList{QStringLiteral("preprod-key"), QStringLiteral("prod-key"), QStringLiteral("stage-key")}));
+  // Each choice is stored for the next launches before the table switches.
+  EXPECT_EQ(recorded.environments, (QStringList{QStringLiteral("preprod-key (stored preprod-key)"),
+                                                QStringLiteral("prod-key (stored prod-key)"),
+                                                QStringLiteral("stage-key (stored stage-key)")}));
   EXPECT_EQ(recorded.cleanUps, 3);
   EXPECT_EQ(recorded.segments, (QList<int>{1, 2, 0}));
-  // The choice is not stored.
-  EXPECT_TRUE(settings.values.isEmpty());
+  EXPECT_EQ(settings.values.value(QStringLiteral("com.velmora.velmoraurls")).toString(), QStringLiteral("stage-key"));
   EXPECT_EQ(view.selectedSegment(), 0);
 }
 

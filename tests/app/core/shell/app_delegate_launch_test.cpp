@@ -227,8 +227,50 @@ TEST(AppDelegateLaunchTest, LoginCookiesFollowTheLoginState) {
   LaunchFixture fixture(folder.path());
   fixture.account.loggedIn = true;
   fixture.makeDelegate()->applicationDidFinishLaunching();
-  EXPECT_EQ(fixture.log.calls.last(), QStringLiteral("restoreLoginCookies"));
+  EXPECT_EQ(fixture.log.calls.last(), QStringLiteral("restoreLogin"));
   EXPECT_EQ(fixture.log.count(QStringLiteral("deleteLoginCookies")), 0);
+}
+
+// A login made for another server environment than the one the launch
+// chose is signed out before anything could send it; one made for this
+// environment stays.
+TEST(AppDelegateLaunchTest, ALoginOfAnotherEnvironmentIsSignedOutBeforeTheLoginIsRestored) {
+  for (const bool another : {false, true}) {
+    TempFolder folder;
+    LaunchFixture fixture(folder.path());
+    fixture.account.loggedIn = true;
+    fixture.account.user = QStringLiteral("ann");
+    fixture.account.deleteSignsOut = true;
+    fixture.account.loginForAnotherEnvironment = another;
+    fixture.makeDelegate()->applicationDidFinishLaunching();
+    EXPECT_EQ(fixture.account.deletedLogins, another ? 1 : 0) << another;
+    EXPECT_EQ(fixture.account.loggedIn, !another) << another;
+    EXPECT_EQ(fixture.log.calls.last(), another ? QStringLiteral("deleteLoginCookies") : QStringLiteral("restoreLogin"))
+        << another;
+  }
+}
+
+// The secret store may keep the login waiting while the desktop asks the
+// user something: the main window, whose pages and shelf sign with it, and
+// the files opened meanwhile wait for it.
+TEST(AppDelegateLaunchTest, TheMainWindowAndOpenedFilesWaitForTheStoredLogin) {
+  TempFolder folder;
+  LaunchFixture fixture(folder.path());
+  fixture.account.loggedIn = true;
+  fixture.account.holdRestore = true;
+  auto delegate = fixture.makeDelegate();
+  delegate->applicationWillFinishLaunching();
+  delegate->applicationDidFinishLaunching();
+  fixture.scheduler.advance(milliseconds(60000));
+  delegate->applicationOpenFiles({folder.path() + QStringLiteral("/model.stl")});
+  EXPECT_EQ(fixture.windows.mainWindowsMade, 0);
+  EXPECT_EQ(fixture.log.count(QStringLiteral("splash.close")), 0);
+
+  ASSERT_TRUE(fixture.account.restoreDone);
+  fixture.account.restoreDone();
+  EXPECT_EQ(fixture.windows.mainWindowsMade, 1);
+  ASSERT_NE(delegate->appWindowController(), nullptr);
+  EXPECT_TRUE(delegate->appWindowController()->isWindowVisible());
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ class WebLoginTest : public ::testing::Test {
     ASSERT_TRUE(cloud_test::waitFor([&] { return !injected.isEmpty(); })) << "no login page";
   }
 
+  // While the service has not answered, the window is not blank: it says
+  // that it is connecting to the service's host and port, with Close.
+  void expectConnecting(const QString& said) {
+    EXPECT_TRUE(said.contains(QStringLiteral("Connecting to"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(sim.host())) << said.toStdString();
+  }
+
   // What a sign-in that cannot go on leaves: the window says what
   // happened (`what`), naming the server's host and port, in place of the
   // page; nobody is signed in and nothing else is said; the quit key works
@@ -117,6 +124,7 @@ class WebLoginTest : public ::testing::Test {
   void expectSaidWithAWayOut(const QString& what) {
     ASSERT_TRUE(cloud_test::waitFor([&] { return !window.problem().isEmpty(); })) << "nothing was said";
     const QString said = window.problem();
+    EXPECT_TRUE(window.waiting().isEmpty());
     EXPECT_TRUE(said.contains(what)) << said.toStdString();
     EXPECT_TRUE(said.contains(sim.host())) << said.toStdString();
     EXPECT_FALSE(window.webView()->isVisible());
@@ -203,6 +211,9 @@ TEST_F(WebLoginTest, ASignInStoresTheLoginBeforeTheObserversAndClosesTheWindowAf
   cloud.tokens().getOAuth().setDebug(true);
 
   openLoginPage();
+  // The page has taken the place of the wait.
+  EXPECT_TRUE(window.waiting().isEmpty()) << window.waiting().toStdString();
+  EXPECT_TRUE(window.webView()->isVisible());
   EXPECT_EQ(evaluate(QStringLiteral("typeof window.velmoraAgent")).toString(), QStringLiteral("object"));
   EXPECT_EQ(evaluate(QStringLiteral("document.body.style.zoom")).toString(), QStringLiteral("0.73"));
   evaluate(QStringLiteral("document.getElementById('terms').click(); true"));
@@ -232,10 +243,12 @@ TEST_F(WebLoginTest, ASignInStoresTheLoginBeforeTheObserversAndClosesTheWindowAf
     return false;
   }));
   cloud.cookies().archiveCookies();
-  ASSERT_TRUE(secrets.lookupSecret(QStringLiteral("MySavedCookies")));
+  ASSERT_TRUE(secrets.secretNow(QStringLiteral("MySavedCookies")));
   cloud.cookies().removeAllCookiesOnLogout();
   EXPECT_TRUE(cookies.cookies().isEmpty());
-  cloud.cookies().setCookiesFromArchiver();
+  bool restored = false;
+  cloud.cookies().setCookiesFromArchiver(&window, [&] { restored = true; });
+  ASSERT_TRUE(cloud_test::waitFor([&] { return restored; }));
   sim.server().requests().clear();
   window.showloginWindowWithUrlString(cloud.urls().loginPageWebViewLink + QStringLiteral("?oauth_token=again"));
   ASSERT_TRUE(cloud_test::waitFor([&] { return sim.server().requests().size() > 0; }));
@@ -339,8 +352,9 @@ TEST_F(UntrustedPageTest, TheWindowSaysTheServersCertificateIsNotTrustedAndLetsT
 
 // A trusted server whose sign-in service fails: the token request or the
 // login page is answered with an error status, or gets no answer at all
-// (the server holds the request). The window says so instead of staying
-// empty. A silence is waited for a second here.
+// (the server holds the request). Until then the window says it is
+// connecting there; then it says what happened, instead of staying empty.
+// A silence is waited for a second here.
 class FailingServiceTest : public WebLoginTest {
  protected:
   FailingServiceTest() : WebLoginTest({true, true, true}) {}
@@ -379,13 +393,24 @@ TEST_F(FailingServiceTest, ALoginPageAnsweredWithAnErrorStatusIsSaid) {
 TEST_F(SilentServiceTest, ATokenRequestWithoutAnAnswerIsSaid) {
   sim.oauth().script(ScriptedReply::hanging());
   startSignIn();
+  expectConnecting(window.waiting());
+  auto* close = window.findChild<QPushButton*>(QStringLiteral("loginProblemClose"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_TRUE(close->isVisible());
+  EXPECT_FALSE(window.webView()->isVisible());
   expectSaidWithAWayOut(kNoAnswer);
   EXPECT_FALSE(pageRequested());
 }
 
 TEST_F(SilentServiceTest, ALoginPageWithoutAnAnswerIsSaid) {
   sim.oauth().scriptPage(ScriptedReply::hanging());
+  // What the window says once the token has come and the page is asked for.
+  QStringList saidWhileLoading;
+  QObject::connect(window.webView()->page(), &QWebEnginePage::loadStarted, &window,
+                   [&] { saidWhileLoading.append(window.waiting()); });
   startSignIn();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return !saidWhileLoading.isEmpty(); }));
+  expectConnecting(saidWhileLoading.first());
   expectSaidWithAWayOut(kNoAnswer);
   EXPECT_TRUE(pageRequested());
   EXPECT_TRUE(injected.isEmpty());
