@@ -32,10 +32,15 @@ class ShelfRepository {
   // Writes every change in one transaction; false with the reason, the
   // changes then kept for the next save.
   virtual bool save(QString* reason) = 0;
+  // How far a save is carried before it returns: Normal may be lost to a
+  // power cut that follows it (never damaging the store); Durable is on the
+  // disk when it returns (a mark written just before a request leaves).
+  enum class Durability { Normal, Durable };
   // Writes the changes of one row (and whatever an earlier fetch already
   // wrote) in one transaction, without comparing every other row; false
   // with the reason, the changes then kept for the next save.
-  virtual bool saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) = 0;
+  virtual bool saveModel(const std::shared_ptr<QRNModel>& row, QString* reason,
+                         Durability durability = Durability::Normal) = 0;
 
   // A new shelf row in the context, saved with the next save.
   virtual std::shared_ptr<QRNModel> insertModel() = 0;

@@ -502,7 +502,7 @@ bool ObjectStore::query(const QString& sql, const QVariantList& parameters,
   }
 }
 
-bool ObjectStore::save(QString* message) {
+bool ObjectStore::save(QString* message, Commit commit) {
   if (!inTransaction_) return true;
   QString error;
   if (!exec("COMMIT", &error)) {
@@ -513,6 +513,11 @@ bool ObjectStore::save(QString* message) {
     return false;
   }
   inTransaction_ = false;
+  // The safety level cannot change inside a transaction; a checkpoint syncs
+  // the log before it copies it into the store, so the commit is on the
+  // disk once it returns. The commit stands whatever the checkpoint does:
+  // with this one connection it meets no reader that could hold it back.
+  if (commit == Commit::Durable) exec("PRAGMA wal_checkpoint(PASSIVE)", nullptr);
   return true;
 }
 

@@ -81,9 +81,13 @@ class ObjectStore {
                  QString* message = nullptr);
 
   bool hasChanges() const { return inTransaction_; }
+  // A Normal commit reaches the disk at the log's next checkpoint (a power
+  // cut before it may lose it, never damage the store); a Durable one is on
+  // the disk when save() returns.
+  enum class Commit { Normal, Durable };
   // Commits the pending changes. On failure the transaction is still open
   // or already rolled back, as the engine left it; rollback() ends it.
-  bool save(QString* message);
+  bool save(QString* message, Commit commit = Commit::Normal);
   // Drops the pending changes.
   void rollback();
 

@@ -102,13 +102,14 @@ bool SqliteApplicationStore::save(QString* reason) {
                           reason);
 }
 
-bool SqliteApplicationStore::saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) {
+bool SqliteApplicationStore::saveModel(const std::shared_ptr<QRNModel>& row, QString* reason, Durability durability) {
   if (!store_) return true;
-  return commitOrRollBack(models_->flush(row, reason), reason);
+  return commitOrRollBack(models_->flush(row, reason), reason, durability);
 }
 
-bool SqliteApplicationStore::commitOrRollBack(bool flushed, QString* reason) {
-  if (flushed && store_->save(reason)) {
+bool SqliteApplicationStore::commitOrRollBack(bool flushed, QString* reason, Durability durability) {
+  const auto commit = durability == Durability::Durable ? ObjectStore::Commit::Durable : ObjectStore::Commit::Normal;
+  if (flushed && store_->save(reason, commit)) {
     models_->committed();
     printModels_->committed();
     packageUpdates_->committed();

@@ -33,7 +33,8 @@ class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore
   QString movedAsidePath() const override { return movedAside_; }
   bool hasChanges() const override;
   bool save(QString* reason) override;
-  bool saveModel(const std::shared_ptr<QRNModel>& row, QString* reason) override;
+  bool saveModel(const std::shared_ptr<QRNModel>& row, QString* reason,
+                 Durability durability = Durability::Normal) override;
 
   std::shared_ptr<QRNModel> insertModel() override;
   void deleteModel(const std::shared_ptr<QRNModel>& row) override;
@@ -54,7 +55,7 @@ class SqliteApplicationStore : public ShelfRepository, public PackageUpdateStore
  private:
   // Every context forgets the writes of a failed transaction.
   // Commits what was flushed, or rolls the whole try back when anything failed.
-  bool commitOrRollBack(bool flushed, QString* reason);
+  bool commitOrRollBack(bool flushed, QString* reason, Durability durability = Durability::Normal);
   void rolledBack();
 
   QString supportFolder_;

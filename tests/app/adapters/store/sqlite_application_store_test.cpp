@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "app/adapters/store/VelmoraPrintSchema.h"
+#include "tests/app/adapters/store/log_sync_counter.h"
 #include "tests/app/temp_folder.h"
 
 namespace {
@@ -145,6 +146,27 @@ TEST(SqliteApplicationStoreTest, TheFirstSchemaMigratesWithTheOriginsItCanTell) 
   }
   origins.sort();
   EXPECT_EQ(origins, (QStringList{"absent 1", "local -", "present -", "waiting 1"}));
+}
+
+// A durable save is on the disk when it returns; a save of the usual kind
+// waits for the log's next checkpoint.
+TEST(SqliteApplicationStoreTest, ADurableSaveOfARowReachesTheDiskWhereOthersWaitForTheCheckpoint) {
+  StoreFixture f;
+  LogSyncCounter disk;
+  SqliteApplicationStore store(f.supportFolder());
+  ASSERT_TRUE(store.open(nullptr));
+  auto row = store.insertModel();
+  row->modelName = QStringLiteral("first");
+  ASSERT_TRUE(store.save(nullptr));
+  const int before = disk.syncs();
+  row->modelName = QStringLiteral("second");
+  ASSERT_TRUE(store.saveModel(row, nullptr));
+  store.insertModel()->modelName = QStringLiteral("another");
+  ASSERT_TRUE(store.save(nullptr));
+  EXPECT_EQ(disk.syncs(), before);
+  row->modelName = QStringLiteral("marked");
+  ASSERT_TRUE(store.saveModel(row, nullptr, ShelfRepository::Durability::Durable));
+  EXPECT_GT(disk.syncs(), before);
 }
 
 }  // namespace
