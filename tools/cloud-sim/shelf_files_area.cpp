@@ -31,6 +31,12 @@ void ShelfFilesArea::setFile(const std::string& fileReference, std::string conte
   files_[fileReference] = std::move(content);
 }
 
+std::string ShelfFilesArea::content(const std::string& fileReference) const {
+  std::lock_guard lock(mutex_);
+  const auto found = files_.find(fileReference);
+  return found == files_.end() ? std::string() : found->second;
+}
+
 void ShelfFilesArea::setAccountFiles(int count, std::size_t size) {
   std::lock_guard lock(mutex_);
   for (int i = 1; i <= count; ++i) {

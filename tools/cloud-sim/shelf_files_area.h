@@ -29,6 +29,8 @@ class ShelfFilesArea : public ServiceArea {
   void shutdown() override;
 
   void setFile(const std::string& fileReference, std::string content);
+  // The file's bytes; empty for a file the area does not serve.
+  std::string content(const std::string& fileReference) const;
   // "file-1" ... "file-<count>", each `size` bytes.
   void setAccountFiles(int count, std::size_t size);
   // "file-1" ... "file-<count>" as model files a shelf takes: ASCII STL

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include "app/core/base/CriticalAlert.h"
 #include "app/core/shelf/FileCopy.h"
@@ -66,10 +67,10 @@ bool VPStorageManager::saveOrLog() {
   return false;
 }
 
-bool VPStorageManager::saveModel(const std::shared_ptr<QRNModel>& row) {
+bool VPStorageManager::saveModel(const std::shared_ptr<QRNModel>& row, ShelfRepository::Durability durability) {
   if (!isOpen()) return true;
   QString reason;
-  if (context_.repository->saveModel(row, &reason)) return true;
+  if (context_.repository->saveModel(row, &reason, durability)) return true;
   QRNLogError(QStringLiteral("vpstoragemanager: save error \"%1\"").arg(reason));
   return false;
 }
@@ -143,14 +144,14 @@ bool VPStorageManager::initializeApplicationStorageMac(AppError* error) {
 void VPStorageManager::endUploadsOfLastRun() {
   // No upload runs before this run's first sync: a mark left by a run that
   // ended while its uploads were queued or under way would keep those
-  // models from the cloud for good. They go at the next sync; one that may
-  // already have reached the service is told so, so that the sync takes the
-  // service's creation for it rather than sending it twice.
+  // models from the cloud for good. They go at the next sync, unless the
+  // cloud turns out to hold them already (the sync compares what it holds).
+  // Only an upload whose request went out was recorded as sent, when it
+  // went.
   const auto rows = select(StorePredicate::equals(QStringLiteral("isUploadInProgress"), true));
   if (rows.isEmpty()) return;
   for (const auto& row : rows) {
     row->isUploadInProgress = false;
-    if (!row->modelReference.has_value()) row->modelOrigin = QRNModel::kOriginMadeHereSent;
     QRNLogInfo(
         QStringLiteral("vpstoragemanager: the upload of \"%1\" ended with the last run; it goes at the next sync")
             .arg(row->description()));
@@ -251,13 +252,26 @@ void VPStorageManager::removeUserFolderOfSignedInUser() {
 void VPStorageManager::deleteCurrentUserContents(bool removeFolder) {
   clearUserContents(StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())) ||
                         StorePredicate::equals(QStringLiteral("isFromCloud"), true),
-                    removeFolder);
+                    removeFolder, true);
   // The account keeps the login elsewhere: the rows are saved here.
   saveOrLog();
   emit modelsChanged();
 }
 
-void VPStorageManager::clearUserContents(const StorePredicate& selection, bool removeFolder) {
+QList<std::shared_ptr<QRNModel>> VPStorageManager::uploadsKeptFor(const QString& user) {
+  QList<std::shared_ptr<QRNModel>> kept;
+  if (user.isEmpty()) return kept;
+  for (const auto& row : select(StorePredicate::equals(QStringLiteral("username"), QVariant()) &&
+                                StorePredicate::equals(QStringLiteral("modelCreator"), user))) {
+    if (row->modelReference.has_value() && !row->isFromCloud.value_or(false) &&
+        row->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHere)) {
+      kept.append(row);
+    }
+  }
+  return kept;
+}
+
+void VPStorageManager::clearUserContents(const StorePredicate& selection, bool removeFolder, bool keepUploads) {
   const StoreOptional<QString> user = currentUserName();
   const QString userFolder =
       isLoggedIn() ? UserContentFolder::getCurrentUserDirectory(context_.applicationSupport, user.value_or(QString()))
@@ -267,7 +281,9 @@ void VPStorageManager::clearUserContents(const StorePredicate& selection, bool r
     if (isOnlyCopyHere(*row)) {
       // Another owner's model is theirs to keep; the user's own goes back
       // to the shelf of nobody signed in.
-      if (user.has_value() && row->username == user) everyKeptFileMoved &= keepAsLocalModel(row, userFolder);
+      if (user.has_value() && row->username == user) {
+        everyKeptFileMoved &= keepAsLocalModel(row, userFolder, keepUploads);
+      }
       continue;
     }
     QRNLogInfo(QStringLiteral("Deleting models=%1").arg(row->description()));
@@ -291,7 +307,8 @@ bool VPStorageManager::isOnlyCopyHere(const QRNModel& row) {
   return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, const QString& userFolder) {
+bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, const QString& userFolder,
+                                        bool keepUpload) {
   bool moved = true;
   const QString path = row->modelPath.value_or(QString());
   const QString home = QFileInfo(userFolder).absoluteFilePath();
@@ -313,9 +330,13 @@ bool VPStorageManager::keepAsLocalModel(const std::shared_ptr<QRNModel>& row, co
     }
   }
   QRNLogInfo(QStringLiteral("vpstoragemanager: \"%1\" is kept as a local model").arg(row->description()));
+  // The service answered its upload: it is that creation of the user's
+  // (its creator) when they sign in again, neither sent nor fetched again.
+  const bool answered = row->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHere) &&
+                        row->modelReference.has_value() && row->modelCreator == row->username;
   row->username.reset();
   row->isFromCloud = false;
-  row->modelReference.reset();
+  if (!keepUpload || !answered) row->modelReference.reset();
   row->modelFileReference.reset();
   row->modelOrigin = QRNModel::kOriginMadeHere;
   // A local model has nothing on the cloud to delete.
@@ -329,7 +350,13 @@ void VPStorageManager::deleteUserDataifLoggedIn() {
   clearUserContents(StorePredicate::notEquals(QStringLiteral("username"), QVariant()) ||
                         StorePredicate::equals(QStringLiteral("isFromCloud"), true) ||
                         StorePredicate::notEquals(QStringLiteral("username"), QString(QLatin1String(""))),
-                    true);
+                    true, false);
+  // The creations that models kept at earlier sign-outs were uploaded as
+  // belong to the old environment's cloud.
+  for (const auto& row : select(StorePredicate::equals(QStringLiteral("username"), QVariant()) &&
+                                StorePredicate::notEquals(QStringLiteral("modelReference"), QVariant()))) {
+    if (!row->isFromCloud.value_or(false)) row->modelReference.reset();
+  }
   // The login flag is the account's when there is one (the row's stays
   // unset then): a signed-in user keeps the cookies.
   const bool loggedIn =
@@ -432,9 +459,6 @@ void VPStorageManager::storeModelsToDatabase(const QList<QRNParsedModel>& models
       if (found->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHere)) {
         found->modelOrigin = QRNModel::kOriginMadeHereListed;
       }
-      // Still on the cloud and no deletion of it under way: the one asked
-      // for did not take place.
-      if (found->cloudDeletionAsked && !cloudDeletionsUnderWay_.contains(found)) found->cloudDeletionAsked = false;
       continue;  // the sync saves later
     }
     auto row = insertModel();
@@ -462,13 +486,13 @@ QList<std::shared_ptr<QRNModel>> VPStorageManager::deleteModelsIfNotPresentInArr
   for (const auto& row : rows) {
     const int origin = row->modelOrigin.value_or(0);
     const bool ownRow = user.has_value() && row->username == user;
-    // The deletion the user asked for took place, its answer lost or not:
-    // the model goes as it would have with the answer, never to be sent
-    // back as a local one.
-    if (origin == QRNModel::kOriginDownloaded || (ownRow && row->cloudDeletionAsked)) {
-      removeRowWithFiles(row);
+    if (origin == QRNModel::kOriginDownloaded) {
+      deleteModelWithFiles(row);
       continue;
     }
+    // The user asked the cloud to delete it: it never becomes a local model
+    // to be sent back; the mark's own settling decides.
+    if (row->cloudDeletionAsked) continue;
     // The cloud's copy of the user's own model is gone; this one is the
     // only copy left.
     if (origin == QRNModel::kOriginMadeHereListed && ownRow && row->modelReference.has_value()) {
@@ -484,6 +508,11 @@ QList<std::shared_ptr<QRNModel>> VPStorageManager::deleteModelsIfNotPresentInArr
   save(nullptr);
   emit modelsChanged();
   return returned;
+}
+
+QList<std::shared_ptr<QRNModel>> VPStorageManager::fetchModelsWithReference(const QString& reference) {
+  return select(StorePredicate::equals(QStringLiteral("modelReference"), reference) &&
+                StorePredicate::equals(QStringLiteral("username"), argument(currentUserName())));
 }
 
 QList<std::shared_ptr<QRNModel>> VPStorageManager::retrieveModelsFromDatabase() { return select(StorePredicate()); }
@@ -562,7 +591,8 @@ void VPStorageManager::deleteModel(const std::shared_ptr<QRNModel>& row) {
   saveContext();
 }
 
-void VPStorageManager::removeRowWithFiles(const std::shared_ptr<QRNModel>& row) {
+void VPStorageManager::deleteModelWithFiles(const std::shared_ptr<QRNModel>& row) {
+  if (!isOpen() || !row) return;
   deleteModelPath(row->modelPath.value_or(QString()));
   deleteThumbnail(row->modelThumbnailPath.value_or(QString()));
   deleteThumbnail(row->frontViewThumbnailPath.value_or(QString()));
@@ -572,9 +602,11 @@ void VPStorageManager::removeRowWithFiles(const std::shared_ptr<QRNModel>& row) 
 void VPStorageManager::cloudDeletionStarting(const std::shared_ptr<QRNModel>& row) {
   if (!row) return;
   cloudDeletionsUnderWay_.append(row);
+  cloudDeletionSent_.insert(row->objectID, ++cloudMoment_);
   if (!containsModel(row)) return;
   row->cloudDeletionAsked = true;
-  saveModel(row);
+  // A power cut after the request left must not take the mark with it.
+  saveModel(row, ShelfRepository::Durability::Durable);
 }
 
 void VPStorageManager::cloudDeletionEnded(const std::shared_ptr<QRNModel>& row, bool success) {
@@ -582,8 +614,33 @@ void VPStorageManager::cloudDeletionEnded(const std::shared_ptr<QRNModel>& row, 
   cloudDeletionsUnderWay_.removeOne(row);
   if (!success || !row->cloudDeletionAsked || !containsModel(row)) return;
   QRNLogInfo(QStringLiteral("vpstoragemanager: \"%1\" was deleted from the cloud").arg(row->description()));
-  removeRowWithFiles(row);
+  deleteModelWithFiles(row);
   saveContext();
+}
+
+void VPStorageManager::settleCloudDeletions(const QList<QRNParsedModel>& list, quint64 asked, bool complete) {
+  const StoreOptional<QString> user = currentUserName();
+  if (!user.has_value()) return;
+  QSet<QString> named;
+  for (const QRNParsedModel& creation : list) {
+    if (creation.modelReference.has_value()) named.insert(*creation.modelReference);
+  }
+  for (const auto& row : select(StorePredicate::equals(QStringLiteral("cloudDeletionAsked"), true) &&
+                                StorePredicate::equals(QStringLiteral("username"), argument(user)))) {
+    // Asked for before the deletion went: it cannot tell.
+    if (cloudDeletionSent_.value(row->objectID, 0) >= asked) continue;
+    if (row->modelReference.has_value() && named.contains(*row->modelReference)) {
+      // Still on the cloud and no deletion of it under way: the one asked
+      // for did not take place.
+      if (!cloudDeletionsUnderWay_.contains(row)) row->cloudDeletionAsked = false;
+    } else if (complete) {
+      // The deletion took place, its answer lost or not: the model goes as
+      // it would have with the answer.
+      QRNLogInfo(
+          QStringLiteral("vpstoragemanager: \"%1\" is no longer in the cloud, as asked").arg(row->description()));
+      deleteModelWithFiles(row);
+    }
+  }
 }
 
 std::shared_ptr<QRNModel> VPStorageManager::addDownloadedFileToShelf(const QString& path) {

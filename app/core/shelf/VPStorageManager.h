@@ -7,6 +7,7 @@
 // application's folder. Main thread only.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,7 @@
 #include "app/core/printers/DisplayUnits.h"
 #include "app/core/shelf/ShelfNames.h"
 #include "app/ports/ApplicationStore.h"
+#include "app/ports/ShelfRepository.h"
 #include "app/ports/StoreEntities.h"
 
 class Account;
@@ -28,7 +30,6 @@ class LoginCookies;
 class OAuthTokenManager;
 class QRNParsedModel;
 class SecretStore;
-class ShelfRepository;
 class StorePredicate;
 
 class VPStorageManager : public QObject,
@@ -111,15 +112,21 @@ class VPStorageManager : public QObject,
   // Sign-out clean-up: the user's downloaded copies of cloud models go
   // (and every other owner's), while a model whose only copy is here stays
   // on the shelf as a local model, its file moved out of the user's folder
-  // into the public model folder. With `removeFolder` the user's folder
-  // goes too, unless a kept file could not leave it; only when a user name
-  // is known. Saves.
+  // into the public model folder. One whose upload the service answered
+  // keeps the creation's reference and its creator (the user): it is that
+  // creation again when the same user signs in (uploadsKeptFor). With
+  // `removeFolder` the user's folder goes too, unless a kept file could not
+  // leave it; only when a user name is known. Saves.
   void deleteCurrentUserContents(bool removeFolder);
+  // The local models kept at a sign-out whose upload the service answered
+  // for `user`: each is that user's creation.
+  QList<std::shared_ptr<QRNModel>> uploadsKeptFor(const QString& user);
   // Clean-up after the server environment changed: the sign-out clean-up
   // with the user's folder over every owner's rows (a model whose only copy
-  // is here is kept the same way), then the login goes, so that nothing of
-  // the old environment's login reaches the new one's servers. A signed-in
-  // user keeps the cookies.
+  // is here is kept the same way, with no creation of the old environment
+  // kept for it), then the login goes, so that nothing of the old
+  // environment's login reaches the new one's servers. A signed-in user
+  // keeps the cookies.
   void deleteUserDataifLoggedIn();
   // Signed in, with a user name.
   bool isLoggedIn() const;
@@ -149,13 +156,16 @@ class VPStorageManager : public QObject,
   bool containsModel(const std::shared_ptr<QRNModel>& row) const;
   // The current user's row with that cloud reference; null for none.
   std::shared_ptr<QRNModel> fetchModeliFPresentWithReference(const std::optional<QString>& reference);
+  // The current user's rows with that cloud reference.
+  QList<std::shared_ptr<QRNModel>> fetchModelsWithReference(const QString& reference);
   void storeModelsToDatabase(const QList<QRNParsedModel>& models);
   // Of the rows a list no longer names, only downloaded copies go, with
   // their files and images. A model made here stays with its file: one the
   // list had named since its upload returns to the signed-in user's shelf as
   // a local model (its file where it lies), one the list has not named yet
-  // is kept as it is, and so are another owner's models and rows whose
-  // origin was never recorded. Answers the rows that became local models.
+  // is kept as it is, and so are another owner's models, rows whose origin
+  // was never recorded and rows whose cloud deletion is not settled yet
+  // (settleCloudDeletions). Answers the rows that became local models.
   QList<std::shared_ptr<QRNModel>> deleteModelsIfNotPresentInArray(const QList<QRNParsedModel>& models);
   QList<std::shared_ptr<QRNModel>> retrieveModelsFromDatabase();
   // The shelf listing; nothing with the reason when the store cannot
@@ -169,25 +179,41 @@ class VPStorageManager : public QObject,
   bool hasModelNamed(const QString& name) override;
   void deleteSelectedModels(const QList<std::shared_ptr<QRNModel>>& rows);
   void deleteModel(const std::shared_ptr<QRNModel>& row);
+  // The row goes with its model file and images (inside the application's
+  // folder); does not save.
+  void deleteModelWithFiles(const std::shared_ptr<QRNModel>& row);
   // A cloud deletion of the row is about to be sent: the row is marked as
-  // asked for (cloudDeletionAsked) and saved first. The mark is settled by
-  // the answer or by the cloud's list: a success takes the row off the
-  // shelf, a list that no longer names the row takes it off too (the
-  // deletion took place, whether or not its answer came), and a list that
-  // still names it while no deletion of it is under way clears the mark
-  // (the deletion did not take place; the row stays as the cloud has it).
+  // asked for (cloudDeletionAsked) and saved first, on the disk before the
+  // request leaves. The mark is settled by the answer or by the cloud's
+  // list: a success takes the row off the shelf, and so does a complete
+  // list asked for after the deletion was sent that no longer names the row
+  // (the deletion took place, whether or not its answer came); a list asked
+  // for after it that still names the row while no deletion of it is under
+  // way clears the mark (the deletion did not take place; the row stays as
+  // the cloud has it). A list asked for before cannot tell and settles
+  // nothing; every list of a later run was asked for after.
   void cloudDeletionStarting(const std::shared_ptr<QRNModel>& row);
   // The deletion sent ended. A success takes a row still marked off the
   // shelf with its file and images, where its caller has not already; a
   // failure leaves the row and its mark for the next list to settle.
   void cloudDeletionEnded(const std::shared_ptr<QRNModel>& row, bool success);
+  // A creation list is about to be asked for: the moment it was asked,
+  // for settleCloudDeletions.
+  quint64 cloudListAsked() { return ++cloudMoment_; }
+  // The current user's deletion marks as a list asked for at `asked`
+  // settles them (cloudDeletionStarting); a list cut short (not complete)
+  // removes nothing. Does not save.
+  void settleCloudDeletions(const QList<QRNParsedModel>& list, quint64 asked, bool complete);
   // Saves the rows' changes and tells the shelf (modelsChanged); a failure
   // is logged and the changes wait for the next save.
   bool saveContext();
   // Saves without telling the shelf (a row's picture or state changed).
   bool saveChanges() { return saveOrLog(); }
-  // Saves one row's changes without telling the shelf (a download ended).
-  bool saveModel(const std::shared_ptr<QRNModel>& row);
+  // Saves one row's changes without telling the shelf (a download ended);
+  // a Durable save is on the disk when it returns (a mark written just
+  // before a request leaves).
+  bool saveModel(const std::shared_ptr<QRNModel>& row,
+                 ShelfRepository::Durability durability = ShelfRepository::Durability::Normal);
 
   // The signed-in user's content folder (AS/"Users" itself with no user
   // name), created when missing.
@@ -231,17 +257,21 @@ class VPStorageManager : public QObject,
   void removeUserFolderOfSignedInUser();
   // The clean-up of `deleteCurrentUserContents` over the rows of
   // `selection`; does not save.
-  void clearUserContents(const StorePredicate& selection, bool removeFolder);
+  void clearUserContents(const StorePredicate& selection, bool removeFolder, bool keepUploads);
   // Not a copy of something on the cloud, and its file is here.
   static bool isOnlyCopyHere(const QRNModel& row);
   // The row becomes a local model of nobody signed in; its file leaves
-  // `userFolder`. False when the file could not be moved.
-  bool keepAsLocalModel(const std::shared_ptr<QRNModel>& row, const QString& userFolder);
-  // The row goes with its model file and images; does not save.
-  void removeRowWithFiles(const std::shared_ptr<QRNModel>& row);
+  // `userFolder`. With `keepUpload` a row whose upload was answered keeps
+  // the creation's reference. False when the file could not be moved.
+  bool keepAsLocalModel(const std::shared_ptr<QRNModel>& row, const QString& userFolder, bool keepUpload);
 
   Context context_;
   std::shared_ptr<VelmoraPrintModel> printModel_;
   // Rows whose cloud deletion was sent in this run and has not ended.
   QList<std::shared_ptr<QRNModel>> cloudDeletionsUnderWay_;
+  // The moments of this run: each deletion sent and each list asked for
+  // takes the next one.
+  quint64 cloudMoment_ = 0;
+  // When each row's latest cloud deletion of this run was sent, by store id.
+  QHash<qint64, quint64> cloudDeletionSent_;
 };

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/logging/QRNLogging.h"
 #include "app/ports/Reachability.h"
+#include "app/ports/ShelfRepository.h"
 
 struct VPSyncService::Transfer {
   bool upload = false;
@@ -102,30 +102,32 @@ void VPSyncService::startSyncService() {
     fanOut([](ShelfSyncObserver& o) { o.didFailSyncStart(); });
     return;
   }
+  if (!isSyncing_) incomplete_ = false;
   isSyncing_ = true;
   // Lists of earlier starts still count: each one that arrives is merged.
   const quint64 id = ++nextListRequest_;
-  listRequests_[id] = nullptr;
+  const quint64 asked = context_.storage->cloudListAsked();
+  listRequests_[id] = ListRequest{nullptr, asked};
   std::weak_ptr<bool> alive = alive_;
   auto call = context_.cloud->requestCreationList(
-      [this, alive, id](const std::optional<CloudCreationList>& list, const QString& failure) {
+      [this, alive, id, asked](const std::optional<CloudCreationList>& list, const QString& failure) {
         if (!alive.lock()) return;
         const auto found = listRequests_.find(id);
         if (found == listRequests_.end()) return;
-        releaseCallLater(std::move(found->second));
+        releaseCallLater(std::move(found->second.call));
         listRequests_.erase(found);
         if (list) {
           QList<QRNParsedModel> parsed;
           parsed.reserve(list->creations.size());
           for (const CloudCreationRecord& record : list->creations) parsed.append(QRNParsedModel(record));
-          didFinishedAccountCreationServiceWithArray(parsed, list->complete);
+          didFinishedAccountCreationServiceWithArray(parsed, list->complete, asked);
         } else {
           didFailAccountCreationServiceWithError(failure);
         }
       });
   const auto found = listRequests_.find(id);
   if (found != listRequests_.end()) {
-    found->second = std::move(call);
+    found->second.call = std::move(call);
   } else {
     releaseCallLater(std::move(call));
   }
@@ -146,6 +148,7 @@ void VPSyncService::forceStopSyncService() {
                        liveTransfers_.end());
   runningDownloads_ = 0;
   arrModelsCurrenltyUploading_.clear();
+  awaiting_.clear();
   isSyncing_ = false;
   // Whatever still reports belongs to no running count.
   ++generation_;
@@ -153,8 +156,9 @@ void VPSyncService::forceStopSyncService() {
 
 void VPSyncService::serverEnvironmentChanged() {
   const bool wasSyncing = isSyncing_;
-  for (auto& [id, call] : listRequests_) releaseCallLater(std::move(call));
+  for (auto& [id, request] : listRequests_) releaseCallLater(std::move(request.call));
   listRequests_.clear();
+  awaiting_.clear();
   QList<std::shared_ptr<QRNModel>> notSent;
   for (const auto& transfer : queuedDownloads_) transfer->ended = true;
   queuedDownloads_.clear();
@@ -196,6 +200,8 @@ void VPSyncService::serverEnvironmentChanged() {
 void VPSyncService::didFailAccountCreationServiceWithError(const QString& text) {
   if (!isSyncing_) return;
   isSyncing_ = false;
+  // Not in step: the next start syncs again.
+  context_.storage->syncCloudDataEnabled(true);
   fanOut([&text](ShelfSyncObserver& o) { o.didFailLoadModelWithError(text); });
 }
 
@@ -205,7 +211,8 @@ bool VPSyncService::isLiveDownload(const std::shared_ptr<QRNModel>& row) const {
          std::any_of(queuedDownloads_.begin(), queuedDownloads_.end(), same);
 }
 
-void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNParsedModel>& list, bool complete) {
+void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNParsedModel>& list, bool complete,
+                                                               quint64 asked) {
   // A new upload queue; the uploads of earlier ones still run to their end.
   uploadQueues_.erase(
       std::remove_if(uploadQueues_.begin(), uploadQueues_.end(),
@@ -216,18 +223,30 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   if (!isSyncing_) return;
 
   VPStorageManager& storage = *context_.storage;
-  const QList<QRNParsedModel> merged = claimUploadsTheCloudTook(list);
-  storage.storeModelsToDatabase(merged);
+  const StoreOptional<QString> user = storage.currentUserName();
+  // The models kept at the user's sign-out as their creations are those
+  // creations again: neither fetched nor sent.
+  if (user.has_value()) {
+    for (const auto& row : storage.uploadsKeptFor(*user)) recordUpload(row, *row->modelReference);
+  }
+  storage.storeModelsToDatabase(list);
+  storage.settleCloudDeletions(list, asked, complete);
   // Models of the user's that the cloud has just dropped stay local for
   // this sync: it does not send straight back what the cloud let go.
   QList<std::shared_ptr<QRNModel>> returnedToLocal;
   if (complete) {
-    returnedToLocal = storage.deleteModelsIfNotPresentInArray(merged);
+    returnedToLocal = storage.deleteModelsIfNotPresentInArray(list);
   } else {
     // A list cut short cannot say which models the cloud no longer holds.
     QRNLogWarn(QStringLiteral("vpsyncservice: the creation list is incomplete; no model is removed"));
+    incomplete_ = true;
   }
-  const QList<std::shared_ptr<QRNModel>> rows = storage.retrieveModelsFromDatabase();
+  QList<std::shared_ptr<QRNModel>> locals;
+  QList<std::shared_ptr<QRNModel>> rows = storage.retrieveModelsFromDatabase();
+  for (const auto& row : rows) {
+    if (mayBeOnTheCloud(*row, user) && !returnedToLocal.contains(row)) locals.append(row);
+  }
+  rows = takeCopiesHeldHere(rows, locals);
 
   // A new count: the transfers still running belong to it from now on.
   ++generation_;
@@ -249,20 +268,16 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
     }
   }
 
+  // The cloud's rows first: the files here are taken, the others fetched.
   const QString folder = storage.getCurrentUserDirectory();
+  QList<std::shared_ptr<QRNModel>> copiesComing;
   for (const auto& row : rows) {
-    if (row->modelPath.has_value() && row->isModelPresent.value_or(false)) {
-      if (row->isFromCloud.value_or(false)) continue;
-      // A file the site refused (isBadFile) is not sent again.
-      if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) ||
-          row->isUploadInProgress || row->isBadFile.value_or(false) || arrModelsCurrenltyUploading_.contains(row) ||
-          returnedToLocal.contains(row)) {
-        continue;
-      }
-      queueUpload(row);
+    if (row->modelPath.has_value() && row->isModelPresent.value_or(false)) continue;
+    const bool copy = isCloudCopy(*row, user);
+    if (isLiveDownload(row)) {
+      if (copy) copiesComing.append(row);
       continue;
     }
-    if (isLiveDownload(row)) continue;
     const QString fileName = row->modelFileName.value_or(QString());
     const QString expected = cloudModelFilePath(folder, row->modelReference.value_or(QString()), fileName);
     // An empty file is no model: what a download left when the machine
@@ -280,6 +295,33 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
       continue;
     }
     queueDownload(row);
+    if (copy) copiesComing.append(row);
+  }
+  // Then the local models: each is sent, unless a copy being fetched may
+  // prove the cloud holds it already; then it waits for those copies.
+  awaiting_.clear();
+  for (const auto& row : rows) {
+    if (!row->modelPath.has_value() || !row->isModelPresent.value_or(false)) continue;
+    if (row->isFromCloud.value_or(false)) continue;
+    // A file the site refused (isBadFile) is not sent again.
+    if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) || row->isUploadInProgress ||
+        row->isBadFile.value_or(false) || arrModelsCurrenltyUploading_.contains(row) || returnedToLocal.contains(row)) {
+      continue;
+    }
+    QList<std::shared_ptr<QRNModel>> mayHoldIt;
+    if (locals.contains(row)) {
+      const qint64 size = QFileInfo(*row->modelPath).size();
+      for (const auto& copy : copiesComing) {
+        bool known = false;
+        const qint64 listed = copy->modelFileSize.value_or(QString()).toLongLong(&known);
+        if (!known || listed == size) mayHoldIt.append(copy);
+      }
+    }
+    if (mayHoldIt.isEmpty()) {
+      queueUpload(row);
+    } else {
+      awaiting_.wait(row, mayHoldIt);
+    }
   }
   // What the scan changed (files found, uploads begun) is saved together;
   // each download then saves its own row.
@@ -290,55 +332,113 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   checkForSyncTermination();
 }
 
-bool VPSyncService::isUploadOf(const QRNModel& row, const QRNParsedModel& creation) {
-  // What the upload sent: the model's name and its file under the file's
-  // own name; a size the list gives is the file's too.
-  const QFileInfo file(row.modelPath.value_or(QString()));
-  if (creation.modelName != row.modelName || creation.modelFileName != StoreOptional<QString>(file.fileName())) {
+bool VPSyncService::mayBeOnTheCloud(const QRNModel& row, const StoreOptional<QString>& user) const {
+  if (row.isFromCloud.value_or(false) || !row.modelPath.has_value() || !row.isModelPresent.value_or(false) ||
+      row.isUploadInProgress || row.cloudDeletionAsked || row.isBadFile.value_or(false) ||
+      isInsideFolder(*row.modelPath, context_.bundlePath)) {
     return false;
   }
-  bool isNumber = false;
-  const qint64 size = creation.modelFileSize.value_or(QString()).toLongLong(&isNumber);
-  return !isNumber || size == file.size();
+  if (row.username.has_value() && row.username != user) return false;
+  const auto sending = [&row](const std::shared_ptr<QRNModel>& other) { return other.get() == &row; };
+  return std::none_of(arrModelsCurrenltyUploading_.begin(), arrModelsCurrenltyUploading_.end(), sending);
 }
 
-QList<QRNParsedModel> VPSyncService::claimUploadsTheCloudTook(const QList<QRNParsedModel>& list) {
-  VPStorageManager& storage = *context_.storage;
-  const StoreOptional<QString> user = storage.currentUserName();
-  QList<std::shared_ptr<QRNModel>> unanswered;
-  QSet<QString> known;
-  for (const auto& row : storage.retrieveModelsFromDatabase()) {
-    if (row->modelReference.has_value() && row->username == user) known.insert(*row->modelReference);
-    if (row->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHereSent) && !row->modelReference.has_value() &&
-        !row->isFromCloud.value_or(false) && row->isModelPresent.value_or(false)) {
-      unanswered.append(row);
-    }
-  }
-  if (unanswered.isEmpty()) return list;
-  QList<QRNParsedModel> merged;
-  for (const QRNParsedModel& creation : list) {
-    const auto found =
-        creation.modelReference.has_value() && !known.contains(*creation.modelReference)
-            ? std::find_if(unanswered.begin(), unanswered.end(),
-                           [&creation](const std::shared_ptr<QRNModel>& row) { return isUploadOf(*row, creation); })
-            : unanswered.end();
-    if (found == unanswered.end()) {
-      merged.append(creation);
+bool VPSyncService::isCloudCopy(const QRNModel& row, const StoreOptional<QString>& user) {
+  return user.has_value() && row.username == user &&
+         row.modelOrigin == StoreOptional<int>(QRNModel::kOriginDownloaded) && row.modelReference.has_value() &&
+         !row.cloudDeletionAsked;
+}
+
+QList<std::shared_ptr<QRNModel>> VPSyncService::takeCopiesHeldHere(const QList<std::shared_ptr<QRNModel>>& rows,
+                                                                   QList<std::shared_ptr<QRNModel>> locals) {
+  if (locals.isEmpty()) return rows;
+  const StoreOptional<QString> user = context_.storage->currentUserName();
+  const QString folder = context_.storage->getCurrentUserDirectory();
+  QList<std::shared_ptr<QRNModel>> kept;
+  for (const auto& row : rows) {
+    if (locals.isEmpty() || !isCloudCopy(*row, user) || isLiveDownload(row)) {
+      kept.append(row);
       continue;
     }
-    const std::shared_ptr<QRNModel> row = *found;
-    unanswered.erase(found);
-    // Its own answer is still to come and names this creation: the list
-    // does not add it beside the model meanwhile.
-    if (arrModelsCurrenltyUploading_.contains(row)) continue;
-    // The service took the upload whose answer never came: the model is
-    // that creation, and is not sent a second time.
-    QRNLogInfo(QStringLiteral("vpsyncservice: \"%1\" reached the cloud as \"%2\" though its answer never came")
-                   .arg(row->description(), *creation.modelReference));
-    recordUpload(row, *creation.modelReference);
-    merged.append(creation);
+    const QString copyFile = cloudModelFilePath(folder, *row->modelReference, row->modelFileName.value_or(QString()));
+    const qint64 size = QFileInfo(copyFile).size();
+    const auto same = std::find_if(locals.begin(), locals.end(), [&](const std::shared_ptr<QRNModel>& local) {
+      const QString path = local->modelPath.value_or(QString());
+      return size > 0 && QFileInfo(path).size() == size && sameFileContent(path, copyFile);
+    });
+    if (same == locals.end()) {
+      kept.append(row);
+      continue;
+    }
+    const std::shared_ptr<QRNModel> local = *same;
+    locals.erase(same);
+    row->modelPath = copyFile;  // goes with it
+    takeCloudCopy(local, row);
   }
-  return merged;
+  return kept;
+}
+
+void VPSyncService::takeCloudCopy(const std::shared_ptr<QRNModel>& local, const std::shared_ptr<QRNModel>& copy) {
+  const QRNModel cloud = *copy;
+  QRNLogInfo(QStringLiteral("vpsyncservice: \"%1\" holds what the cloud's \"%2\" holds: it is that creation")
+                 .arg(local->description(), cloud.modelReference.value_or(QString())));
+  // The copy goes with its file: the model holds the same bytes.
+  recordUpload(local, cloud.modelReference.value_or(QString()));
+  local->modelOrigin = QRNModel::kOriginMadeHereListed;
+  local->modelCreator = cloud.modelCreator;
+  local->modelFileReference = cloud.modelFileReference;
+  local->modelFileSize = cloud.modelFileSize;
+  local->modelMetaInfoType = cloud.modelMetaInfoType;
+  context_.storage->saveContext();
+}
+
+std::shared_ptr<QRNModel> VPSyncService::copyEnded(const std::shared_ptr<QRNModel>& copy, bool arrived) {
+  std::shared_ptr<QRNModel> taken;
+  if (arrived) {
+    const QString file = copy->modelPath.value_or(QString());
+    for (const auto& local : awaiting_.waitingFor(copy)) {
+      if (!context_.storage->containsModel(local) || !sameFileContent(local->modelPath.value_or(QString()), file)) {
+        continue;
+      }
+      awaiting_.forget(local);
+      taken = local;
+      break;
+    }
+  }
+  // Those waiting for nothing more go; first the copy is settled, so that
+  // none of them is sent while it is taken.
+  const QList<std::shared_ptr<QRNModel>> free = awaiting_.copyEnded(copy);
+  if (taken) takeCloudCopy(taken, copy);
+  for (const auto& local : free) {
+    if (isSyncing_ && context_.storage->containsModel(local) && uploadQueue_) queueUpload(local);
+  }
+  if (!free.isEmpty() && uploadQueue_) pumpUploads(uploadQueue_);
+  return taken;
+}
+
+void VPSyncService::cancelDownloadOf(const std::shared_ptr<QRNModel>& row) {
+  const auto cancel = [&](const std::shared_ptr<Transfer>& transfer) {
+    transfer->ended = true;
+    releaseCallLater(std::move(transfer->call));
+    if (transfer->generation == generation_) --downloadsRemaining_;
+  };
+  for (auto it = queuedDownloads_.begin(); it != queuedDownloads_.end();) {
+    if ((*it)->row != row) {
+      ++it;
+      continue;
+    }
+    cancel(*it);
+    it = queuedDownloads_.erase(it);
+  }
+  for (auto it = liveTransfers_.begin(); it != liveTransfers_.end();) {
+    if ((*it)->upload || (*it)->ended || (*it)->row != row) {
+      ++it;
+      continue;
+    }
+    cancel(*it);
+    --runningDownloads_;
+    it = liveTransfers_.erase(it);
+  }
 }
 
 void VPSyncService::queueDownload(const std::shared_ptr<QRNModel>& row) {
@@ -379,6 +479,8 @@ void VPSyncService::pumpDownloads() {
 void VPSyncService::downloadEnded(const std::shared_ptr<Transfer>& transfer, CloudDownloadOutcome outcome,
                                   const QString& failure) {
   --runningDownloads_;
+  // Ending: no longer a fetch that another step could cancel.
+  liveTransfers_.erase(std::remove(liveTransfers_.begin(), liveTransfers_.end(), transfer), liveTransfers_.end());
   const std::shared_ptr<QRNModel> row = transfer->row;
   if (outcome == CloudDownloadOutcome::Downloaded) {
     const QString fileName = row->modelFileName.value_or(QString());
@@ -391,10 +493,18 @@ void VPSyncService::downloadEnded(const std::shared_ptr<Transfer>& transfer, Clo
     // The row is saved at once; comparing the whole shelf for it at each
     // download would cost more than the download's own bookkeeping.
     if (!context_.storage->saveModel(row)) QRNLogError(QStringLiteral("Failed to save - error: the store refused"));
-    fanOut([&row](ShelfSyncObserver& o) { o.didFinishDownloadOfModel(row); });
-  } else if (outcome == CloudDownloadOutcome::Failed) {
-    QRNLogError(QStringLiteral("vpgetdownloadurloperation: error: %1").arg(failure));
-    fanOut([&row](ShelfSyncObserver& o) { o.didFailDownloadOfModel(row); });
+    // A model made here that holds the same is that creation: it is what
+    // arrived.
+    const std::shared_ptr<QRNModel> local = copyEnded(row, true);
+    const std::shared_ptr<QRNModel>& arrived = local ? local : row;
+    fanOut([&arrived](ShelfSyncObserver& o) { o.didFinishDownloadOfModel(arrived); });
+  } else {
+    if (outcome == CloudDownloadOutcome::Failed) {
+      incomplete_ = true;
+      QRNLogError(QStringLiteral("vpgetdownloadurloperation: error: %1").arg(failure));
+      fanOut([&row](ShelfSyncObserver& o) { o.didFailDownloadOfModel(row); });
+    }
+    copyEnded(row, false);
   }
   transferEnded(transfer);
   pumpDownloads();
@@ -422,7 +532,7 @@ void VPSyncService::pumpUploads(const std::shared_ptr<UploadQueue>& queue) {
   // Sent from now on, and so stored before it goes: should no answer ever
   // come, a later list shows whether the service took it.
   row->modelOrigin = QRNModel::kOriginMadeHereSent;
-  if (context_.storage->containsModel(row)) context_.storage->saveModel(row);
+  if (context_.storage->containsModel(row)) context_.storage->saveModel(row, ShelfRepository::Durability::Durable);
   CloudUploadRequest request{row->modelName.value_or(QString()), row->modelPath.value_or(QString()),
                              row->modelThumbnailPath.value_or(QString())};
   std::weak_ptr<bool> alive = alive_;
@@ -458,7 +568,9 @@ void VPSyncService::uploadEnded(const std::shared_ptr<Transfer>& transfer, const
     recordUpload(row, reference);
   } else if (error.isSet()) {
     // The model stays marked as sent: an answer lost on its way (a time-out)
-    // may hide an upload the service took, which a later list then shows.
+    // may hide an upload the service took, which a later list then shows
+    // by what it holds.
+    incomplete_ = true;
     QRNLogError(QStringLiteral("Model upload error %1: %2").arg(error.code).arg(error.description));
     fanOut([&row, &error](ShelfSyncObserver& o) { o.modelUploadFailed(row, error); });
   }
@@ -468,6 +580,17 @@ void VPSyncService::uploadEnded(const std::shared_ptr<Transfer>& transfer, const
 void VPSyncService::recordUpload(const std::shared_ptr<QRNModel>& row, const QString& reference) {
   VPStorageManager& storage = *context_.storage;
   const QString userName = storage.currentUserName().value_or(QString());
+  // A list that came while the upload ran brought the creation beside the
+  // model: that copy is the model's own.
+  for (const auto& copy : storage.fetchModelsWithReference(reference)) {
+    if (copy == row || copy->modelOrigin != StoreOptional<int>(QRNModel::kOriginDownloaded)) continue;
+    cancelDownloadOf(copy);
+    storage.deleteModelWithFiles(copy);
+    for (const auto& local : awaiting_.copyEnded(copy)) {
+      if (isSyncing_ && storage.containsModel(local) && uploadQueue_) queueUpload(local);
+    }
+    pumpDownloads();
+  }
   const QString oldPath = row->modelPath.value_or(QString());
   const QString newPath = cloudModelFilePath(storage.getCurrentUserDirectory(), reference,
                                              row->modelFileName.value_or(QFileInfo(oldPath).fileName()));
@@ -504,8 +627,10 @@ void VPSyncService::checkForSyncTermination() {
   if (!listRequests_.empty()) return;
   isSyncing_ = false;
   // Recorded before the observers hear it, so that one of them may ask for
-  // the next sync at once.
-  context_.storage->syncCloudDataEnabled(false);
+  // the next sync at once. A sync that did not complete leaves the shelf
+  // out of step: the next start syncs again.
+  if (incomplete_) QRNLogWarn(QStringLiteral("vpsyncservice: the sync did not complete; the next start syncs again"));
+  context_.storage->syncCloudDataEnabled(incomplete_);
   fanOut([](ShelfSyncObserver& o) { o.didFinishSyncProcess(); });
 }
 
@@ -514,8 +639,9 @@ void VPSyncService::reachabilityChanged(bool reachable) {
   if (!isSyncing_ || reachable) return;
   forceStopSyncService();
   // Lists still on their way end with the sync.
-  for (auto& [id, call] : listRequests_) releaseCallLater(std::move(call));
+  for (auto& [id, request] : listRequests_) releaseCallLater(std::move(request.call));
   listRequests_.clear();
+  context_.storage->syncCloudDataEnabled(true);
   const AppError error{kErrorDomain, kNoInternetCode, QCoreApplication::translate("VPSyncService", kNoInternetText),
                        QString()};
   fanOut([&error](ShelfSyncObserver& o) { o.didFailSyncProcessWithError(error); });

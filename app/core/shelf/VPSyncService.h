@@ -2,15 +2,21 @@
 // into the store (a model made here is never deleted for missing from the
 // list), downloads the files the shelf lacks (several at a time)
 // and uploads the user's own models (one at a time), telling the observers
-// of every step. An upload is recorded as sent before it goes; one whose
-// answer never came (the program ended, the answer was lost) is known again
-// in a later list by the name and file it sent, so that no model is sent
-// twice or shown twice. A sync ends when each transfer it counts has
-// reported; a list that starts a new count takes over the transfers still
-// running, so that no transfer is made twice and no sync ends before the
-// transfers it waits for. Losing the network during a sync ends it and
-// cancels its downloads; a change of the server environment ends it and
-// every transfer under way, uploads too. Main thread only.
+// of every step. A model is known by what it holds: a local model whose
+// file holds the bytes of a cloud copy is that creation (an upload whose
+// answer never came, a model kept at a sign-out, ...), and one that the
+// copies being fetched may prove to be is sent only once they have come,
+// so that no model is sent twice or shown twice. A model whose upload was
+// answered is that creation, also after a sign-out and a sign-in of the
+// same user. A sync ends when each transfer it counts has reported; a list
+// that starts a new count takes over the transfers still running, so that
+// no transfer is made twice and no sync ends before the transfers it waits
+// for. Only a sync that completed (a whole list, every transfer done)
+// records the shelf as in step with the cloud; any other leaves it out of
+// step, so that the next start syncs again. Losing the network during a
+// sync ends it and cancels its downloads; a change of the server
+// environment ends it and every transfer under way, uploads too. Main
+// thread only.
 #pragma once
 
 #include <QList>
@@ -22,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/shelf/CloudCopyMatch.h"
 #include "app/ports/CloudShelf.h"
 #include "app/ports/ShelfSync.h"
 #include "app/ports/StoreEntities.h"
@@ -86,8 +93,13 @@ class VPSyncService : public ShelfSync {
  private:
   struct Transfer;
   struct UploadQueue;
+  struct ListRequest {
+    std::unique_ptr<CloudShelfCall> call;
+    // When it was asked for (VPStorageManager::cloudListAsked).
+    quint64 asked = 0;
+  };
 
-  void didFinishedAccountCreationServiceWithArray(const QList<QRNParsedModel>& list, bool complete);
+  void didFinishedAccountCreationServiceWithArray(const QList<QRNParsedModel>& list, bool complete, quint64 asked);
   void didFailAccountCreationServiceWithError(const QString& text);
   void queueDownload(const std::shared_ptr<QRNModel>& row);
   void queueUpload(const std::shared_ptr<QRNModel>& row);
@@ -96,16 +108,27 @@ class VPSyncService : public ShelfSync {
   void downloadEnded(const std::shared_ptr<Transfer>& transfer, CloudDownloadOutcome outcome, const QString& failure);
   void uploadEnded(const std::shared_ptr<Transfer>& transfer, const QString& reference, const AppError& error);
   // The row is the creation of that reference: its file moves to the
-  // creation's name in the user's folder, and the row is saved.
+  // creation's name in the user's folder, and the row is saved. A copy of
+  // the creation that a list brought meanwhile goes (its fetch with it).
   void recordUpload(const std::shared_ptr<QRNModel>& row, const QString& reference);
-  // The list as the store is to merge it. A creation no row knows that
-  // bears the name and file a model sent from here without an answer
-  // (isUploadOf) is that upload, taken by the service: the model becomes it
-  // (recordUpload) rather than the creation joining the shelf beside it, and
-  // it is not sent again. While the model's upload still runs, its own
-  // answer names the creation: the list leaves it out meanwhile.
-  QList<QRNParsedModel> claimUploadsTheCloudTook(const QList<QRNParsedModel>& list);
-  static bool isUploadOf(const QRNModel& row, const QRNParsedModel& creation);
+  // A local model that may be on the cloud already: the user's or
+  // nobody's, its file here, not being sent.
+  bool mayBeOnTheCloud(const QRNModel& row, const StoreOptional<QString>& user) const;
+  // A copy the sync fetched of one of the user's creations.
+  static bool isCloudCopy(const QRNModel& row, const StoreOptional<QString>& user);
+  // Each copy whose file is here and holds what one of `locals` holds is
+  // that model's: the model takes it (takeCloudCopy). Answers `rows`
+  // without the copies taken.
+  QList<std::shared_ptr<QRNModel>> takeCopiesHeldHere(const QList<std::shared_ptr<QRNModel>>& rows,
+                                                      QList<std::shared_ptr<QRNModel>> locals);
+  // `local` holds what the copy holds: the model becomes that creation and
+  // the copy goes.
+  void takeCloudCopy(const std::shared_ptr<QRNModel>& local, const std::shared_ptr<QRNModel>& copy);
+  // The copy came or failed: a model waiting for it that holds the same
+  // takes it (answered), the others that wait for nothing more are sent.
+  std::shared_ptr<QRNModel> copyEnded(const std::shared_ptr<QRNModel>& copy, bool arrived);
+  // Ends the fetch of the row, queued or running, without a report.
+  void cancelDownloadOf(const std::shared_ptr<QRNModel>& row);
   void transferEnded(const std::shared_ptr<Transfer>& transfer);
   void checkForSyncTermination();
   void reachabilityChanged(bool reachable);
@@ -120,8 +143,11 @@ class VPSyncService : public ShelfSync {
   qint64 downloadsRemaining_ = 0;
   int uploadsRemaining_ = 0;
   int runningDownloads_ = 0;
+  // Something of the running sync failed or came cut short.
+  bool incomplete_ = false;
   quint64 nextListRequest_ = 0;
-  std::map<quint64, std::unique_ptr<CloudShelfCall>> listRequests_;
+  std::map<quint64, ListRequest> listRequests_;
+  UploadsAwaitingCopies awaiting_;
   std::deque<std::shared_ptr<Transfer>> queuedDownloads_;
   std::vector<std::shared_ptr<Transfer>> liveTransfers_;
   std::shared_ptr<UploadQueue> uploadQueue_;

@@ -34,11 +34,8 @@ class ShelfSyncCloudTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sim.started());
     cloud.createUrlTable();
-    cloud.account().saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"),
-                                         QStringLiteral("acct-secret"));
     store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
-    store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"),
-                                        QStringLiteral("acct-secret"));
+    signIn();
     // A "+" in the query travels encoded.
     setLink(QStringLiteral("https://") + sim.host() + QStringLiteral("/files/{file}?Signature=a+b"));
     makeSync();
@@ -57,6 +54,40 @@ class ShelfSyncCloudTest : public ::testing::Test {
     sync->subscribeForSyncCallbacks(&observer);
   }
   void TearDown() override { sim.files().hold(false); }
+  void signIn() {
+    cloud.account().saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"),
+                                         QStringLiteral("acct-secret"));
+    store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("acct-token"),
+                                        QStringLiteral("acct-secret"));
+  }
+  // Signs out as the account menu does, the user's files cleared.
+  void signOut() {
+    VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
+    services.signOut = [this](bool clearData) { store.storage->deleteCurrentUserContents(clearData); };
+    login.logoutWithClearData(true);
+    store.storage->deleteCurrentLogin();
+    ASSERT_FALSE(cloud.account().isLoggedIn());
+  }
+  // The program ends, saving nothing more, and starts again over the same
+  // folder.
+  void restart() {
+    sync.reset();
+    transfers.reset();
+    store.reopen();
+    makeSync();
+  }
+  // Each row as its name, reference and content.
+  QStringList shelf() {
+    QStringList out;
+    for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
+      QFile file(row->modelPath.value_or(QString()));
+      const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+      out.append(row->description() + QLatin1Char(' ') + row->modelReference.value_or(QStringLiteral("-")) +
+                 QLatin1Char(' ') + QString::fromLatin1(content.left(12)));
+    }
+    out.sort();
+    return out;
+  }
 
   void setLink(const QString& link) { sim.app().setDownloadLink(link.toStdString()); }
   void account(int count, std::size_t size = 2048) {
@@ -99,17 +130,13 @@ class ShelfSyncCloudTest : public ::testing::Test {
     ASSERT_TRUE(cloud_test::waitFor([&] {
       return requestsFor("VelmoraCreationAddToApp") == 1 && sim.platform().creationsMade() == (taken ? 1 : 0);
     }));
-    // Nothing more is saved.
-    sync.reset();
-    transfers.reset();
-    store.reopen();
-    makeSync();
+    restart();
     syncToTheEnd();
     EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
   }
   // The shelf shows the model once, as the cloud's one creation, its file
   // in the user's folder under that creation's name; a later sync changes
-  // nothing and sends nothing.
+  // nothing, sends nothing and fetches nothing.
   void expectShownOnceAsTheCreation(const char* name) {
     const auto rows = store.storage->retrieveModelsFromDatabase();
     ASSERT_EQ(store.names(rows), QStringList{QString::fromLatin1(name)});
@@ -124,10 +151,11 @@ class ShelfSyncCloudTest : public ::testing::Test {
         QFileInfo(file).absoluteFilePath(),
         VPSyncService::cloudModelFilePath(userFolder(), reference, QString::fromLatin1(name) + QStringLiteral(".stl")));
     const int sent = requestsFor("VelmoraCreationAddToApp");
+    const int fetched = sim.files().totalFetches();
     syncToTheEnd();
     EXPECT_EQ(store.storedNames(), QStringList{QString::fromLatin1(name)});
     EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), sent);
-    EXPECT_EQ(sim.files().totalFetches(), 0);
+    EXPECT_EQ(sim.files().totalFetches(), fetched);
   }
   QString userFolder() { return store.storage->getCurrentUserDirectory(); }
   QStringList userFiles() { return QDir(userFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -354,17 +382,20 @@ TEST_F(ShelfSyncCloudTest, AnUploadTheProgramEndedDuringGoesAtTheNextRun) {
   endWhileUploading(ScriptedReply::hanging(), false);
   EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 2);
   EXPECT_EQ(sim.platform().creationsMade(), 1);
+  EXPECT_EQ(sim.files().totalFetches(), 0);
   expectShownOnceAsTheCreation("Vase");
 }
 
 // The service took the upload and the answer was lost as the program ended:
-// the next run's list names the creation, which the model becomes; it is
+// the next run's list names the creation, whose file (fetched as every
+// creation's is) holds what the model holds: the model becomes it; it is
 // neither sent again nor shown beside it.
 TEST_F(ShelfSyncCloudTest, AnUploadTheServiceTookBeforeTheProgramEndedIsNotSentTwice) {
   account(0);
   localModel("Vase");
   endWhileUploading(ScriptedReply::doneThenHanging(), true);
   EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 1);
+  EXPECT_EQ(sim.files().totalFetches(), 1);
   expectShownOnceAsTheCreation("Vase");
 }
 
@@ -381,17 +412,6 @@ TEST_F(ShelfSyncCloudTest, ModelsMadeHereKeepTheirFilesWhateverTheListSays) {
   }
   store.storage->saveChanges();
   // What the shelf holds: every row's name, reference and file content.
-  const auto shelf = [&] {
-    QStringList out;
-    for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
-      QFile file(row->modelPath.value_or(QString()));
-      const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-      out.append(row->description() + QLatin1Char(' ') + row->modelReference.value_or(QStringLiteral("-")) +
-                 QLatin1Char(' ') + QString::fromLatin1(content.left(10)));
-    }
-    out.sort();
-    return out;
-  };
   const auto scriptList = [&](int count) {
     sim.app().script(ScriptedReply::of(200, "text/xml; charset=utf-8", cloud_sim::AppServiceArea::creationList(count)));
   };
@@ -490,12 +510,7 @@ TEST_F(ShelfSyncCloudTest, SigningOutKeepsTheModelsOnlyThisMachineHolds) {
   draft->modelPath = store.file(QStringLiteral("AS/Users/ann/Draft.stl"), "solid Draft");
   store.storage->saveChanges();
 
-  VPLoginService login(cloud.tokens(), cloud.appService(), cloud.account());
-  services.signOut = [this](bool clearData) { store.storage->deleteCurrentUserContents(clearData); };
-  login.logoutWithClearData(true);
-  store.storage->deleteCurrentLogin();
-  EXPECT_FALSE(cloud.account().isLoggedIn());
-
+  signOut();
   EXPECT_EQ(store.storedNames(), (QStringList{"Cup", "Draft"}));
   EXPECT_FALSE(QFileInfo::exists(store.support() + QStringLiteral("/Users/ann")));
   for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
@@ -506,5 +521,167 @@ TEST_F(ShelfSyncCloudTest, SigningOutKeepsTheModelsOnlyThisMachineHolds) {
     EXPECT_FALSE(row->isFromCloud.value_or(true));
   }
 }
+
+// A model whose upload the service answered is that creation across a
+// sign-out and a sign-in of the same user: neither sent again nor shown
+// twice.
+TEST_F(ShelfSyncCloudTest, AModelSentBeforeASignOutIsTheSameCreationAfterSigningInAgain) {
+  account(0);
+  localModel("Cube");
+  syncToTheEnd();
+  ASSERT_EQ(requestsFor("VelmoraCreationAddToApp"), 1);
+  signOut();
+  EXPECT_EQ(store.storedNames(), QStringList{QStringLiteral("Cube")});
+  signIn();
+  syncToTheEnd();
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 1);
+  EXPECT_EQ(sim.files().totalFetches(), 0);
+  expectShownOnceAsTheCreation("Cube");
+}
+
+// The same when the answer was lost (the program ended while it was on its
+// way) and the user signed out before any list named the creation: the
+// creation's file holds what the model holds.
+TEST_F(ShelfSyncCloudTest, AModelWhoseAnswerWasLostBeforeASignOutIsTheSameCreationAfterSigningInAgain) {
+  account(0);
+  localModel("Cube");
+  sim.platform().script(ScriptedReply::doneThenHanging());
+  start();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return sim.platform().creationsMade() == 1; }));
+  restart();
+  signOut();
+  signIn();
+  syncToTheEnd();
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 1);
+  expectShownOnceAsTheCreation("Cube");
+}
+
+// Two models of the same name, file name and size, with other bytes: A's
+// upload fails (the service never got it), B's is taken and its answer lost
+// as the program ends. The next run knows B by what it holds and sends A;
+// after a sign-out and a sign-in each is on the shelf and in the cloud once,
+// with its own content.
+TEST_F(ShelfSyncCloudTest, ModelsAlikeInNameAndSizeAreEachKnownByWhatTheyHold) {
+  account(0);
+  for (const char* which : {"a", "b"}) {
+    auto row = store.row(QStringLiteral("gear"), QStringLiteral("ann"), false);
+    row->modelPath = store.file(QStringLiteral("%1/gear.stl").arg(QLatin1String(which)),
+                                QByteArray("solid gear ") + QByteArray(which).toUpper());
+  }
+  store.storage->saveChanges();
+  sim.platform().script(ScriptedReply::of(504, "text/plain", "time-out"));
+  sim.platform().script(ScriptedReply::doneThenHanging());
+  start();
+  ASSERT_TRUE(cloud_test::waitFor(
+      [&] { return requestsFor("VelmoraCreationAddToApp") == 2 && sim.platform().creationsMade() == 1; }));
+  restart();
+  syncToTheEnd();
+  EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 3);
+  EXPECT_EQ(sim.platform().creationsMade(), 2);
+  EXPECT_EQ(shelf(), (QStringList{"gear sim-creation-1 solid gear B", "gear sim-creation-2 solid gear A"}));
+
+  // What the cloud holds, read back through its list: each model once.
+  const auto cloudHolds = [&] {
+    syncToTheEnd();
+    QStringList out;
+    for (const auto& row : store.storage->retrieveModelsFromDatabase()) {
+      out.append(
+          row->modelReference.value_or(QString()) + QLatin1Char(' ') +
+          QString::fromStdString(sim.files().content(row->modelFileReference.value_or(QString()).toStdString())));
+    }
+    out.sort();
+    return out;
+  };
+  const QStringList expected{"sim-creation-1 solid gear B", "sim-creation-2 solid gear A"};
+  signOut();
+  signIn();
+  EXPECT_EQ(cloudHolds(), expected);
+  EXPECT_EQ(shelf(), (QStringList{"gear sim-creation-1 solid gear B", "gear sim-creation-2 solid gear A"}));
+  // Listed since: a sign-out now leaves them to the cloud, which holds them.
+  signOut();
+  EXPECT_TRUE(store.storedNames().isEmpty());
+  signIn();
+  EXPECT_EQ(cloudHolds(), expected);
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 3);
+}
+
+// A shelf stored by an earlier version shows a model twice: the model made
+// here, whose upload's answer was lost, and the copy of the creation the
+// service made of it. It opens showing the model once; nothing is sent.
+TEST_F(ShelfSyncCloudTest, AModelAnEarlierVersionShowedTwiceIsShownOnceAndNotSentAgain) {
+  account(0);
+  const QByteArray bytes = "solid Cube made here";
+  sim.app().addCreation({"sim-creation-9", "Cube", "Cube.stl", "sim-file-9", bytes.toStdString()});
+  sim.files().setFile("sim-file-9", bytes.toStdString());
+  auto made = store.row(QStringLiteral("Cube"), QStringLiteral("ann"), false);
+  made->modelPath = store.file(QStringLiteral("AS/PublicModels/Cube.stl"), bytes);
+  made->modelOrigin = QRNModel::kOriginMadeHere;
+  auto copy = store.row(QStringLiteral("Cube"), QStringLiteral("ann"), true, QStringLiteral("sim-creation-9"));
+  copy->modelFileReference = QStringLiteral("sim-file-9");
+  copy->modelPath = store.file(QStringLiteral("AS/Users/ann/sim-creation-9_Cube.stl"), bytes);
+  copy->modelThumbnailPath = store.file(QStringLiteral("AS/Thumbnails/copy.png"), "P");
+  store.storage->saveChanges();
+  restart();
+
+  syncToTheEnd();
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 0);
+  EXPECT_EQ(sim.files().totalFetches(), 0);
+  EXPECT_EQ(shelf(), QStringList{QStringLiteral("Cube sim-creation-9 solid Cube m")});
+  EXPECT_EQ(store.storage->retrieveModelsFromDatabase().constFirst()->objectID, made->objectID);
+  EXPECT_FALSE(QFileInfo::exists(store.support() + QStringLiteral("/Thumbnails/copy.png")));
+  syncToTheEnd();
+  EXPECT_EQ(requestsFor("VelmoraCreationAddToApp"), 0);
+  EXPECT_EQ(store.storedNames(), QStringList{QStringLiteral("Cube")});
+}
+
+// A sync that did not complete leaves the shelf out of step: the next start
+// (which syncs only a shelf out of step) syncs, and the model added before
+// is in the cloud once.
+class SyncNotCompletedTest : public ShelfSyncCloudTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The fault the sync after the model's addition meets.
+  void fault(const std::string& what) {
+    if (what == "the list failed") {
+      sim.app().script(ScriptedReply::of(500, "text/plain", "down"));
+    } else if (what == "the list came cut short") {
+      std::string cut = cloud_sim::AppServiceArea::creationList(1);
+      cut.replace(cut.find("<TotalCount>1</TotalCount>"), 26, "<TotalCount>2</TotalCount>");
+      sim.app().script(ScriptedReply::of(200, "text/xml; charset=utf-8", cut));
+    } else if (what == "the upload failed") {
+      sim.platform().script(ScriptedReply::of(503, "text/plain", "down"));
+    } else if (what == "a download failed") {
+      account(2);
+      for (int i = 0; i < 3; ++i) sim.files().addFault("file-2", FileFault::Status500);
+    }
+  }
+};
+
+TEST_P(SyncNotCompletedTest, TheNextStartSyncsAgain) {
+  account(1);
+  syncToTheEnd();
+  ASSERT_TRUE(store.storage->printModel()->isCloudDataSynced.value_or(false));
+  localModel("Vase");
+  fault(GetParam());
+  syncToTheEnd();
+  EXPECT_FALSE(store.storage->printModel()->isCloudDataSynced.value_or(true));
+
+  restart();
+  observer.events.clear();
+  sync->startSyncService();
+  ASSERT_TRUE(cloud_test::waitFor([&] { return ended() || observer.events.contains(QStringLiteral("refused")); }));
+  cloud_test::drainEvents();
+  EXPECT_EQ(observer.events.first(), QStringLiteral("start"));
+  EXPECT_EQ(observer.events.last(), QStringLiteral("finished"));
+  EXPECT_TRUE(store.storage->printModel()->isCloudDataSynced.value_or(false));
+  EXPECT_EQ(sim.platform().creationsMade(), 1);
+  QStringList vase = shelf().filter(QStringLiteral("Vase"));
+  ASSERT_EQ(vase.size(), 1);
+  EXPECT_EQ(vase[0], QStringLiteral("Vase sim-creation-1 solid Vase"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SyncNotCompletedTest,
+                         ::testing::Values("the list failed", "the list came cut short", "the upload failed",
+                                           "a download failed"));
 
 }  // namespace

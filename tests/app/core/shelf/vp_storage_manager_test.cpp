@@ -369,20 +369,22 @@ TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopy
   struct CleanUp {
     const char* name;
     bool removesFolder;
+    // A model whose upload was answered stays the user's creation.
+    bool keepsUploads;
     std::function<void(VPStorageManager&)> run;
   };
   const std::vector<CleanUp> cleanUps = {
-      {"sign-out clearing data", true,
+      {"sign-out clearing data", true, true,
        [](VPStorageManager& s) {
          s.deleteCurrentUserContents(true);
          s.deleteCurrentLogin();
        }},
-      {"sign-out", false,
+      {"sign-out", false, true,
        [](VPStorageManager& s) {
          s.deleteCurrentUserContents(false);
          s.deleteCurrentLogin();
        }},
-      {"environment change", true, [](VPStorageManager& s) { s.deleteUserDataifLoggedIn(); }},
+      {"environment change", true, false, [](VPStorageManager& s) { s.deleteUserDataifLoggedIn(); }},
   };
   for (const CleanUp& cleanUp : cleanUps) {
     ShelfStoreFixture f;
@@ -406,6 +408,7 @@ TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopy
     made("Draft", ann, false, nullptr, 0, QStringLiteral("AS/Users/ann/Draft.stl"));
     auto sent = made("Sent", ann, true, "c-1", QRNModel::kOriginMadeHere, QStringLiteral("AS/Users/ann/c-1_Sent.stl"));
     sent->modelFileName = QStringLiteral("Sent.stl");
+    sent->modelCreator = ann;
     made("Old", ann, true, "c-9", 0, QStringLiteral("AS/Users/ann/c-9_Old.stl"));
     const QString taken = f.file(QStringLiteral("AS/PublicModels/Sent.stl"), "someone else's");
     // On the cloud: a listed upload and a downloaded copy go.
@@ -438,7 +441,10 @@ TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopy
       ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row->description().toStdString();
       EXPECT_EQ(file.readAll(), QByteArray("solid ") + row->description().toLatin1());
       EXPECT_FALSE(row->isFromCloud.value_or(true));
-      EXPECT_FALSE(row->modelReference.has_value());
+      const bool keptAsCreation = cleanUp.keepsUploads && row->description() == QLatin1String("Sent");
+      EXPECT_EQ(row->modelReference,
+                keptAsCreation ? StoreOptional<QString>(QStringLiteral("c-1")) : StoreOptional<QString>())
+          << cleanUp.name << " " << row->description().toStdString();
       EXPECT_FALSE(row->username.has_value());
       places.append(row->modelPath->mid(f.support().size()) + QLatin1Char(' ') +
                     row->modelFileName.value_or(QString()));
@@ -449,6 +455,10 @@ TEST(VPStorageManagerTest, SignOutAndEnvironmentChangeKeepTheModelsWhoseOnlyCopy
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("someone else's"));
     EXPECT_TRUE(QFileInfo::exists(f.support() + QStringLiteral("/Users/bob/c-4_Bobs.stl")));
+    EXPECT_EQ(f.names(f.storage->uploadsKeptFor(ann)),
+              cleanUp.keepsUploads ? QStringList{QStringLiteral("Sent")} : QStringList())
+        << cleanUp.name;
+    EXPECT_TRUE(f.storage->uploadsKeptFor(QStringLiteral("bob")).isEmpty());
   }
 }
 

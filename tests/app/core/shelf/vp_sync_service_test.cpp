@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "tests/app/adapters/store/log_sync_counter.h"
 #include "tests/app/core/shelf/shelf_store_fixture.h"
 #include "tests/app/fakes/fake_cloud_shelf.h"
 #include "tests/app/fakes/fake_reachability.h"
@@ -28,6 +29,8 @@ CloudCreationRecord creation(int n) {
   record.modelName = QStringLiteral("Model %1").arg(n);
   record.modelFileName = QStringLiteral("m-%1.stl").arg(n);
   record.modelFileReference = QStringLiteral("f-%1").arg(n);
+  // No local model of the tests is of that size.
+  record.modelFileSize = QString::number(1000 + n);
   return record;
 }
 
@@ -462,6 +465,32 @@ TEST(VPSyncServiceTest, ServerNamesMakeOneFileNameInsideTheFolder) {
         QString::fromLatin1(c.expected))
         << c.reference << " " << c.fileName;
   }
+}
+
+// The marks written just before a request leaves (an upload sent, a cloud
+// deletion asked for) are on the disk before it does: a power cut after the
+// request cannot take them.
+TEST(VPSyncServiceTest, TheMarksWrittenBeforeARequestAreOnTheDiskBeforeItLeaves) {
+  LogSyncCounter disk;
+  SyncFixture f(2);
+  const auto vase = f.localModel(QStringLiteral("Vase"));
+  const auto owl = f.store.row(QStringLiteral("Owl"), QStringLiteral("ann"), true, QStringLiteral("c-9"));
+  bool sentOnDisk = false;
+  bool askedOnDisk = false;
+  disk.onSync([&] {
+    if (vase->modelOrigin == StoreOptional<int>(QRNModel::kOriginMadeHereSent) &&
+        f.cloud.of(CallKind::Upload).empty()) {
+      sentOnDisk = true;
+    }
+    if (owl->cloudDeletionAsked) askedOnDisk = true;
+  });
+  f.start();
+  FakeCloudShelf::answerList(f.lastList(), account(0));
+  ASSERT_EQ(f.cloud.of(CallKind::Upload).size(), 1u);
+  EXPECT_TRUE(sentOnDisk);
+  f.store.storage->cloudDeletionStarting(owl);
+  EXPECT_TRUE(askedOnDisk);
+  disk.onSync({});  // the store syncs once more as it closes
 }
 
 }  // namespace

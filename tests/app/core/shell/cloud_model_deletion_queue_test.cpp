@@ -175,25 +175,40 @@ struct ProgramRun {
   CloudModelDeletionQueue queue;
 };
 
-// The user deletes a model made here (uploaded, listed by the cloud since:
-// this is its only copy) and the program ends before the answer, after a
-// list made before the deletion still named it. At the next start the
-// cloud's list settles the deletion: a list without the model takes the
-// row off with its file, and no sync sends the model back; a list that
-// still names it (the request never reached the cloud) keeps it as the
-// cloud has it.
+// The user's model made here (uploaded, listed by the cloud since: this is
+// its only copy), signed in as ann.
+std::shared_ptr<QRNModel> owlMadeHere(ShelfStoreFixture& store) {
+  store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
+  store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
+  auto owl = store.row(QStringLiteral("Owl"), QStringLiteral("ann"), true, QStringLiteral("ref-Owl"));
+  owl->modelOrigin = QRNModel::kOriginMadeHereListed;
+  owl->modelCreator = QStringLiteral("ann");
+  owl->modelFileName = QStringLiteral("Owl.stl");
+  owl->modelPath = store.file(QStringLiteral("AS/Users/ann/ref-Owl_Owl.stl"));
+  store.storage->saveChanges();
+  return owl;
+}
+
+// The user deletes the model and the program ends before the answer, after
+// a list that still named it. At the next start the cloud's list settles
+// the deletion: a list without the model (with other models or none at
+// all) takes the row off with its file, and no sync sends the model back; a
+// list that still names it (the request never reached the cloud) keeps it
+// as the cloud has it. (An empty list removes no copy: only the mark is
+// settled by it.)
 TEST(CloudModelDeletionQueueTest, ADeletionWhoseAnswerNeverCameIsSettledByTheListAfterARestart) {
-  for (const bool deletedByTheCloud : {true, false}) {
-    SCOPED_TRACE(deletedByTheCloud ? "deleted by the cloud" : "never reached the cloud");
+  struct Case {
+    const char* what;
+    bool deletedByTheCloud;
+    bool cupListed;
+  };
+  const Case cases[] = {{"deleted by the cloud", true, true},
+                        {"deleted by the cloud, which holds nothing more", true, false},
+                        {"never reached the cloud", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ShelfStoreFixture store;
-    store.storage->deleteSelectedModels(store.storage->retrieveModelsFromDatabase());
-    store.storage->saveLoginForUsername(QStringLiteral("ann"), QStringLiteral("t"), QStringLiteral("s"));
-    auto owl = store.row(QStringLiteral("Owl"), QStringLiteral("ann"), true, QStringLiteral("ref-Owl"));
-    owl->modelOrigin = QRNModel::kOriginMadeHereListed;
-    owl->modelCreator = QStringLiteral("ann");
-    owl->modelFileName = QStringLiteral("Owl.stl");
-    owl->modelPath = store.file(QStringLiteral("AS/Users/ann/ref-Owl_Owl.stl"));
-    store.storage->saveChanges();
+    auto owl = owlMadeHere(store);
     const QString owlFile = owl->modelPath.value_or(QString());
     {
       ProgramRun run(store);
@@ -204,8 +219,9 @@ TEST(CloudModelDeletionQueueTest, ADeletionWhoseAnswerNeverCameIsSettledByTheLis
     owl.reset();
     store.reopen();
 
-    QList<CloudCreationRecord> cloudHolds{listed(QStringLiteral("Cup"))};
-    if (!deletedByTheCloud) cloudHolds.append(listed(QStringLiteral("Owl")));
+    QList<CloudCreationRecord> cloudHolds;
+    if (c.cupListed) cloudHolds.append(listed(QStringLiteral("Cup")));
+    if (!c.deletedByTheCloud) cloudHolds.append(listed(QStringLiteral("Owl")));
     {
       ProgramRun next(store);
       next.syncWith(cloudHolds);
@@ -215,7 +231,7 @@ TEST(CloudModelDeletionQueueTest, ADeletionWhoseAnswerNeverCameIsSettledByTheLis
     }
     store.reopen();
     const auto rows = store.storage->retrieveModelsFromDatabase();
-    if (deletedByTheCloud) {
+    if (c.deletedByTheCloud) {
       EXPECT_EQ(store.names(rows), QStringList{QStringLiteral("Cup")});
       EXPECT_FALSE(QFileInfo::exists(owlFile));
       continue;
@@ -229,6 +245,34 @@ TEST(CloudModelDeletionQueueTest, ADeletionWhoseAnswerNeverCameIsSettledByTheLis
       EXPECT_TRUE(row->modelReference.has_value());
     }
     EXPECT_TRUE(QFileInfo::exists(owlFile));
+  }
+}
+
+// A list asked for before the deletion was sent cannot tell whether it took
+// place, even when it arrives after the deletion ended without an answer:
+// it settles nothing. The next list, asked for after, does.
+TEST(CloudModelDeletionQueueTest, AListAskedForBeforeTheDeletionWasSentSettlesNothing) {
+  for (const bool deletedByTheCloud : {true, false}) {
+    SCOPED_TRACE(deletedByTheCloud ? "deleted by the cloud" : "never reached the cloud");
+    ShelfStoreFixture store;
+    auto owl = owlMadeHere(store);
+    ProgramRun run(store);
+    store.storage->syncCloudDataEnabled(true);
+    run.sync.startSyncService();
+    run.queue.deleteCloudModel(owl, true, nullptr, {});
+    ASSERT_TRUE(waitUntil([&] { return run.deletion.asked.size() == 1; }));
+    run.deletion.answer(false);  // no answer came
+    CloudCreationList before;
+    before.creations = {listed(QStringLiteral("Owl"))};
+    FakeCloudShelf::answerList(run.cloud.of(FakeCloudShelf::Call::Kind::List).back(), before);
+    ASSERT_FALSE(run.sync.isSyncing());
+    EXPECT_TRUE(owl->cloudDeletionAsked);
+    EXPECT_TRUE(store.storage->containsModel(owl));
+
+    run.syncWith(deletedByTheCloud ? QList<CloudCreationRecord>() : before.creations);
+    EXPECT_EQ(store.storage->containsModel(owl), !deletedByTheCloud);
+    if (!deletedByTheCloud) EXPECT_FALSE(owl->cloudDeletionAsked);
+    EXPECT_TRUE(run.cloud.of(FakeCloudShelf::Call::Kind::Upload).empty());
   }
 }
 
