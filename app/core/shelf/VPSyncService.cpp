@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/core/shelf/QRNParsedModel.h"
 #include "app/core/shelf/SafeFileName.h"
@@ -354,24 +356,26 @@ QList<std::shared_ptr<QRNModel>> VPSyncService::takeCopiesHeldHere(const QList<s
   if (locals.isEmpty()) return rows;
   const StoreOptional<QString> user = context_.storage->currentUserName();
   const QString folder = context_.storage->getCurrentUserDirectory();
+  // Each local model with the size of its file, read once.
+  std::vector<std::pair<std::shared_ptr<QRNModel>, qint64>> sized;
+  for (const auto& local : locals) sized.emplace_back(local, QFileInfo(local->modelPath.value_or(QString())).size());
   QList<std::shared_ptr<QRNModel>> kept;
   for (const auto& row : rows) {
-    if (locals.isEmpty() || !isCloudCopy(*row, user) || isLiveDownload(row)) {
+    if (sized.empty() || !isCloudCopy(*row, user) || isLiveDownload(row)) {
       kept.append(row);
       continue;
     }
     const QString copyFile = cloudModelFilePath(folder, *row->modelReference, row->modelFileName.value_or(QString()));
     const qint64 size = QFileInfo(copyFile).size();
-    const auto same = std::find_if(locals.begin(), locals.end(), [&](const std::shared_ptr<QRNModel>& local) {
-      const QString path = local->modelPath.value_or(QString());
-      return size > 0 && QFileInfo(path).size() == size && sameFileContent(path, copyFile);
+    const auto same = std::find_if(sized.begin(), sized.end(), [&](const auto& local) {
+      return size > 0 && local.second == size && sameFileContent(*local.first->modelPath, copyFile);
     });
-    if (same == locals.end()) {
+    if (same == sized.end()) {
       kept.append(row);
       continue;
     }
-    const std::shared_ptr<QRNModel> local = *same;
-    locals.erase(same);
+    const std::shared_ptr<QRNModel> local = same->first;
+    sized.erase(same);
     row->modelPath = copyFile;  // goes with it
     takeCloudCopy(local, row);
   }
