@@ -1,6 +1,7 @@
 #include "app/adapters/cloud/CookiesManager.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include "app/adapters/cloud/LogoutCookies.h"
 #include "app/adapters/system/AdapterProcessState.h"
@@ -16,11 +17,16 @@ bool SharedCookieStore::insertCookie(const QNetworkCookie& cookie) {
 
 bool SharedCookieStore::deleteCookie(const QNetworkCookie& cookie) {
   const bool deleted = QNetworkCookieJar::deleteCookie(cookie);
-  if (deleted) emit cookieDeleted(cookie);
+  if (deleted && !replacingForBrowser_) emit cookieDeleted(cookie);
   return deleted;
 }
 
-void SharedCookieStore::browserAddedCookie(const QNetworkCookie& cookie) { QNetworkCookieJar::insertCookie(cookie); }
+void SharedCookieStore::browserAddedCookie(const QNetworkCookie& cookie) {
+  // The jar replaces a cookie by deleting the one it had first: the
+  // browser has replaced it already, and must not hear of a deletion.
+  const QScopedValueRollback<bool> replacing(replacingForBrowser_, true);
+  QNetworkCookieJar::insertCookie(cookie);
+}
 
 void SharedCookieStore::browserRemovedCookie(const QNetworkCookie& cookie) { QNetworkCookieJar::deleteCookie(cookie); }
 

@@ -29,6 +29,9 @@ class SharedCookieStore : public QNetworkCookieJar {
  signals:
   void cookieInserted(const QNetworkCookie& cookie);
   void cookieDeleted(const QNetworkCookie& cookie);
+
+ private:
+  bool replacingForBrowser_ = false;
 };
 
 class CookiesManager : public LoginCookies {

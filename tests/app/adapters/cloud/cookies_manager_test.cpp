@@ -58,4 +58,28 @@ TEST(CookiesManagerTest, AnEmptyStorageKeepsTheEarlierArchive) {
   EXPECT_TRUE(archive->contains("s3cr3t"));
 }
 
+// What a browser reports is kept without being announced back to it, also
+// when it replaces a cookie the storage had (the jar replaces by deleting
+// first).
+TEST(CookiesManagerTest, WhatABrowserReportsIsNotAnnouncedBack) {
+  SharedCookieStore storage;
+  QStringList announced;
+  QObject::connect(&storage, &SharedCookieStore::cookieInserted, &storage,
+                   [&](const QNetworkCookie& cookie) { announced.append('+' + QString::fromUtf8(cookie.name())); });
+  QObject::connect(&storage, &SharedCookieStore::cookieDeleted, &storage,
+                   [&](const QNetworkCookie& cookie) { announced.append('-' + QString::fromUtf8(cookie.name())); });
+  storage.insertCookie(sessionCookie("session", "s3cr3t"));
+  storage.browserAddedCookie(sessionCookie("session", "s3cr3t"));
+  storage.browserAddedCookie(sessionCookie("session", "rotated"));
+  storage.browserAddedCookie(sessionCookie("token", "abc"));
+  storage.browserRemovedCookie(sessionCookie("token", "abc"));
+  EXPECT_EQ(announced, QStringList{QStringLiteral("+session")});
+  ASSERT_EQ(storage.cookies().size(), 1);
+  EXPECT_EQ(storage.cookies().first().value(), "rotated");
+  // The application's own replacements and deletions are announced.
+  storage.insertCookie(sessionCookie("session", "again"));
+  storage.deleteCookie(sessionCookie("session", "again"));
+  EXPECT_EQ(announced, (QStringList{"+session", "-session", "+session", "-session"}));
+}
+
 }  // namespace
