@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 #include "app/adapters/cloud/LogoutCookies.h"
 #include "app/adapters/system/AdapterProcessState.h"
 #include "app/ports/SecretStore.h"
@@ -30,6 +32,27 @@ void SharedCookieStore::browserAddedCookie(const QNetworkCookie& cookie) {
 
 void SharedCookieStore::browserRemovedCookie(const QNetworkCookie& cookie) { QNetworkCookieJar::deleteCookie(cookie); }
 
+void SharedCookieStore::setMirrorWaiting(const QObject* mirror, bool waiting) {
+  if (waiting) {
+    waitingMirrors_.insert(mirror);
+    return;
+  }
+  if (!waitingMirrors_.remove(mirror) || !waitingMirrors_.isEmpty()) return;
+  // Each waiter's cookies are in the browsers now. One that inserts more
+  // and waits again is among the next ones.
+  for (const Waiter& waiter : std::exchange(waiters_, {})) {
+    if (!waiter.guarded || waiter.context) waiter.settled();
+  }
+}
+
+void SharedCookieStore::whenMirrorsSettled(QObject* context, std::function<void()> settled) {
+  if (waitingMirrors_.isEmpty()) {
+    settled();
+    return;
+  }
+  waiters_.push_back({context, context != nullptr, std::move(settled)});
+}
+
 CookiesManager::CookiesManager(SharedCookieStore& storage, SecretStore& secrets)
     : storage_(storage), secrets_(secrets) {}
 
@@ -45,7 +68,11 @@ void CookiesManager::setCookiesFromArchiver(QObject* context, std::function<void
                                 storage_.insertCookie(cookie);
                             }
                           }
-                          if (restored && (!guarded || asker)) restored();
+                          // The browsers take the cookies later on: a page asked
+                          // for once this has answered must carry them.
+                          storage_.whenMirrorsSettled(&lifetime_, [asker, guarded, restored] {
+                            if (restored && (!guarded || asker)) restored();
+                          });
                         });
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/adapters/system/DesktopSecretStore.h"
 #include "tests/app/qt_wait.h"
 
@@ -80,6 +82,34 @@ TEST(CookiesManagerTest, WhatABrowserReportsIsNotAnnouncedBack) {
   storage.insertCookie(sessionCookie("session", "again"));
   storage.deleteCookie(sessionCookie("session", "again"));
   EXPECT_EQ(announced, (QStringList{"+session", "-session", "+session", "-session"}));
+}
+
+// The browsers take restored cookies later on: the restore answers once
+// no mirror waits for its browser any more, and not to an asker that has
+// gone meanwhile.
+TEST(CookiesManagerTest, TheRestoreAnswersOnceNoMirrorWaitsForItsBrowser) {
+  MemorySecretStore secrets;
+  SharedCookieStore storage;
+  CookiesManager manager(storage, secrets);
+  storage.insertCookie(sessionCookie("session", "s3cr3t"));
+  manager.archiveCookies();
+  const QObject first;
+  const QObject second;
+  for (const bool askerGoes : {false, true}) {
+    storage.deleteCookie(sessionCookie("session", "s3cr3t"));
+    storage.setMirrorWaiting(&first, true);
+    storage.setMirrorWaiting(&second, true);
+    auto asker = std::make_unique<QObject>();
+    int restored = 0;
+    manager.setCookiesFromArchiver(asker.get(), [&] { ++restored; });
+    ASSERT_TRUE(waitUntil([&] { return storage.cookies().size() == 1; })) << askerGoes;
+    EXPECT_EQ(restored, 0) << askerGoes;
+    if (askerGoes) asker.reset();
+    storage.setMirrorWaiting(&first, false);
+    EXPECT_EQ(restored, 0) << askerGoes;
+    storage.setMirrorWaiting(&second, false);
+    EXPECT_EQ(restored, askerGoes ? 0 : 1) << askerGoes;
+  }
 }
 
 }  // namespace
