@@ -215,7 +215,7 @@ int VELMORA_PRINT_MAIN(int argc, char* argv[]) {
   // The web views' cookies stay in memory; the archive keeps them between
   // launches in the secret store.
   QWebEngineProfile webProfile;
-  WebEngineCookieMirror cookieMirror(*webProfile.cookieStore(), SharedCookieStore::shared());
+  WebEngineCookieMirror cookieMirror(webProfile, SharedCookieStore::shared());
   // The shelf: its rows in the object store (the login state is the
   // account's), its pictures drawn off screen into AS/Thumbnails.
   VPStorageManager::Context storageContext;

@@ -12,7 +12,8 @@ class LoginCookies {
   virtual ~LoginCookies() = default;
   // Puts the archived cookies back into the cookie store once the secret
   // store has answered (it may keep the answer waiting while the desktop
-  // asks the user something); `restored` runs then, unless `context` is
+  // asks the user something); `restored` runs once the web views' browsers
+  // hold them too (a page loaded then carries them), unless `context` is
   // gone by then.
   virtual void setCookiesFromArchiver(QObject* context, std::function<void()> restored) = 0;
   // Archives the cookie store's cookies (an empty store keeps the archive).

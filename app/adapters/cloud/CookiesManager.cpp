@@ -1,6 +1,9 @@
 #include "app/adapters/cloud/CookiesManager.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
+
+#include <utility>
 
 #include "app/adapters/cloud/LogoutCookies.h"
 #include "app/adapters/system/AdapterProcessState.h"
@@ -16,13 +19,39 @@ bool SharedCookieStore::insertCookie(const QNetworkCookie& cookie) {
 
 bool SharedCookieStore::deleteCookie(const QNetworkCookie& cookie) {
   const bool deleted = QNetworkCookieJar::deleteCookie(cookie);
-  if (deleted) emit cookieDeleted(cookie);
+  if (deleted && !replacingForBrowser_) emit cookieDeleted(cookie);
   return deleted;
 }
 
-void SharedCookieStore::browserAddedCookie(const QNetworkCookie& cookie) { QNetworkCookieJar::insertCookie(cookie); }
+void SharedCookieStore::browserAddedCookie(const QNetworkCookie& cookie) {
+  // The jar replaces a cookie by deleting the one it had first: the
+  // browser has replaced it already, and must not hear of a deletion.
+  const QScopedValueRollback<bool> replacing(replacingForBrowser_, true);
+  QNetworkCookieJar::insertCookie(cookie);
+}
 
 void SharedCookieStore::browserRemovedCookie(const QNetworkCookie& cookie) { QNetworkCookieJar::deleteCookie(cookie); }
+
+void SharedCookieStore::setMirrorWaiting(const QObject* mirror, bool waiting) {
+  if (waiting) {
+    waitingMirrors_.insert(mirror);
+    return;
+  }
+  if (!waitingMirrors_.remove(mirror) || !waitingMirrors_.isEmpty()) return;
+  // Each waiter's cookies are in the browsers now. One that inserts more
+  // and waits again is among the next ones.
+  for (const Waiter& waiter : std::exchange(waiters_, {})) {
+    if (!waiter.guarded || waiter.context) waiter.settled();
+  }
+}
+
+void SharedCookieStore::whenMirrorsSettled(QObject* context, std::function<void()> settled) {
+  if (waitingMirrors_.isEmpty()) {
+    settled();
+    return;
+  }
+  waiters_.push_back({context, context != nullptr, std::move(settled)});
+}
 
 CookiesManager::CookiesManager(SharedCookieStore& storage, SecretStore& secrets)
     : storage_(storage), secrets_(secrets) {}
@@ -39,7 +68,11 @@ void CookiesManager::setCookiesFromArchiver(QObject* context, std::function<void
                                 storage_.insertCookie(cookie);
                             }
                           }
-                          if (restored && (!guarded || asker)) restored();
+                          // The browsers take the cookies later on: a page asked
+                          // for once this has answered must carry them.
+                          storage_.whenMirrorsSettled(&lifetime_, [asker, guarded, restored] {
+                            if (restored && (!guarded || asker)) restored();
+                          });
                         });
 }
 

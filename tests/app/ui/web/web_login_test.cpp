@@ -178,7 +178,7 @@ class WebLoginTest : public ::testing::Test {
   FakeSettingsList settings;
   MemorySecretStore secrets;
   SharedCookieStore cookies;
-  WebEngineCookieMirror mirror{*web_test::profile().cookieStore(), cookies};
+  WebEngineCookieMirror mirror{web_test::profile(), cookies};
   FakeCloudClient updates;
   CloudServices cloud{servicesSettings(), QStringLiteral("1.0"), settings, userDefaults, secrets, cookies, {}, updates};
   VPLoginService login{cloud.tokens(), cloud.appService(), cloud.account()};
