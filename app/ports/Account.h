@@ -46,11 +46,19 @@ class Account {
   // use, or names none: it must not be sent to the servers in use.
   virtual bool isLoginForAnotherEnvironment() const = 0;
 
+  // Signed in for this run only: the secret service did not keep the
+  // login, so the next launch finds nobody signed in. Shown with the login.
+  virtual bool isLoginForThisSessionOnly() const = 0;
+
   // At a launch with a user logged in: the login's credentials and cookies
   // are read back from the secret store, which may take long (the desktop
   // may ask the user first); `restored` runs once both are in, unless
   // `context` is gone by then.
   virtual void restoreLogin(QObject* context, std::function<void()> restored) = 0;
+  // Once restoreLogin is done: logged in, but the secret store gave back no
+  // token for this user and environment (it never kept one, or what it
+  // holds is another login's). Such a login cannot be used.
+  virtual bool isLoginWithoutToken() const = 0;
   // At a launch without one: the cookies are deleted with their archive.
   virtual void deleteLoginCookies() = 0;
   // After a logout: every cookie and the archive go.

@@ -26,6 +26,8 @@ class SecretStore {
   virtual void lookupSecret(const QString& key, QObject* context, Found found) = 0;
   virtual void removeSecret(const QString& key) = 0;
   // `done` runs once every store and removal asked for before has been
-  // carried out (kept by the service, or in memory where it failed).
-  virtual void whenSaved(QObject* context, std::function<void()> done) = 0;
+  // carried out, told whether the secret service kept them all: `kept` is
+  // false where any went to memory instead (no service, the service
+  // failed, its prompt was dismissed), which lasts for this run only.
+  virtual void whenSaved(QObject* context, std::function<void(bool kept)> done) = 0;
 };

@@ -106,8 +106,14 @@ void DesktopSecretStore::removeSecret(const QString& key) {
   });
 }
 
-void DesktopSecretStore::whenSaved(QObject* context, std::function<void()> done) {
-  post([this, answer = SecretAnswers::make(context, std::move(done))]() mutable {
+void DesktopSecretStore::whenSaved(QObject* context, std::function<void(bool kept)> done) {
+  auto kept = std::make_shared<bool>(false);
+  auto answer = SecretAnswers::make(context, [done = std::move(done), kept] {
+    if (done) done(*kept);
+  });
+  post([this, kept, answer = std::move(answer)]() mutable {
+    // Memory from the first failure on: what was asked since is not kept.
+    *kept = !useMemory_;
     answers_.deliver(std::move(answer));
   });
 }

@@ -29,8 +29,8 @@ std::unique_ptr<SecretStore> makeSecretStoreForSession();
 // call at a time in the order asked: the thread that asks never waits for
 // the desktop, which may first ask the user something for minutes. After
 // the service's first failure (no service, a prompt dismissed, ...) the
-// secrets are kept in memory for good. Answers come on the thread the store
-// was made on.
+// secrets are kept in memory for good, and whenSaved says they were not
+// kept. Answers come on the thread the store was made on.
 class DesktopSecretStore : public SecretStore {
  public:
   // Ending, the store waits this long for what was asked to be carried out
@@ -48,7 +48,7 @@ class DesktopSecretStore : public SecretStore {
   void storeSecret(const QString& key, const QByteArray& secret) override;
   void lookupSecret(const QString& key, QObject* context, Found found) override;
   void removeSecret(const QString& key) override;
-  void whenSaved(QObject* context, std::function<void()> done) override;
+  void whenSaved(QObject* context, std::function<void(bool kept)> done) override;
 
  private:
   using Job = std::function<void()>;

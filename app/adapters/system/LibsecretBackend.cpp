@@ -43,10 +43,13 @@ LibsecretBackend::~LibsecretBackend() { g_object_unref(asCancellable(cancellable
 bool LibsecretBackend::store(const QString& key, const QByteArray& secret, QString& problem) {
   GError* error = nullptr;
   const QByteArray encoded = secret.toBase64();
-  secret_password_store_sync(velmoraSchema(), SECRET_COLLECTION_DEFAULT, ("Velmora Print " + key).toUtf8().constData(),
-                             encoded.constData(), asCancellable(cancellable_), &error, "key", key.toUtf8().constData(),
-                             nullptr);
-  return succeeded(error, problem);
+  const gboolean stored = secret_password_store_sync(
+      velmoraSchema(), SECRET_COLLECTION_DEFAULT, ("Velmora Print " + key).toUtf8().constData(), encoded.constData(),
+      asCancellable(cancellable_), &error, "key", key.toUtf8().constData(), nullptr);
+  if (!succeeded(error, problem)) return false;
+  // A dismissed prompt may leave the secret unstored without an error.
+  if (!stored) problem = QStringLiteral("the secret service did not store the secret");
+  return stored;
 }
 
 bool LibsecretBackend::lookup(const QString& key, std::optional<QByteArray>& found, QString& problem) {

@@ -23,6 +23,8 @@ void MemorySecretStore::removeSecret(const QString& key) {
   secrets_.erase(key);
 }
 
-void MemorySecretStore::whenSaved(QObject* context, std::function<void()> done) {
-  answers_.deliver(SecretAnswers::make(context, std::move(done)));
+void MemorySecretStore::whenSaved(QObject* context, std::function<void(bool kept)> done) {
+  answers_.deliver(SecretAnswers::make(context, [done = std::move(done)] {
+    if (done) done(false);
+  }));
 }

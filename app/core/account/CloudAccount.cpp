@@ -36,6 +36,12 @@ QString CloudAccount::cloudSiteName() const { return site_.cloudSiteName(); }
 
 bool CloudAccount::isLoginForAnotherEnvironment() const { return store_.isLoginForAnotherEnvironment(); }
 
+bool CloudAccount::isLoginForThisSessionOnly() const { return store_.isLoginForThisSessionOnly(); }
+
+bool CloudAccount::isLoginWithoutToken() const {
+  return store_.isLoggedIn() && store_.authToken().value_or(QString()).isEmpty();
+}
+
 void CloudAccount::restoreLogin(QObject* context, std::function<void()> restored) {
   QPointer<QObject> asker(context);
   store_.readStoredLogin(&lifetime_, [this, asker, guarded = context != nullptr, restored = std::move(restored)] {

@@ -29,7 +29,9 @@ class CloudAccount : public Account {
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override;
   QString cloudSiteName() const override;
   bool isLoginForAnotherEnvironment() const override;
+  bool isLoginForThisSessionOnly() const override;
   void restoreLogin(QObject* context, std::function<void()> restored) override;
+  bool isLoginWithoutToken() const override;
   void deleteLoginCookies() override;
   void clearCookiesAfterLogout() override;
 

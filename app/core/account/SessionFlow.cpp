@@ -101,7 +101,8 @@ void SessionFlow::updateLogInLogOutState() {
   SharedLoginState& state = SharedLoginState::getSharedInstance();
   const bool loggedIn = context_.account->isLoggedIn();
   state.setLoginState(loggedIn);
-  state.setLoginStateString(SharedLoginState::titleFor(loggedIn, context_.account->userName()));
+  state.setLoginStateString(SharedLoginState::titleFor(loggedIn, context_.account->userName(),
+                                                       context_.account->isLoginForThisSessionOnly()));
   view_.refreshAccountEntry();
 }
 

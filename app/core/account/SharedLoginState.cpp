@@ -1,9 +1,15 @@
 #include "app/core/account/SharedLoginState.h"
 
-QString SharedLoginState::titleFor(bool loggedIn, const QString& userName) {
+#include <QCoreApplication>
+
+QString SharedLoginState::titleFor(bool loggedIn, const QString& userName, bool forThisSessionOnly) {
   if (!loggedIn) return QStringLiteral("Login");
-  if (userName.isEmpty()) return QStringLiteral("Logout");
-  return QStringLiteral("%1-Logout").arg(userName);
+  const QString title = userName.isEmpty() ? QStringLiteral("Logout") : QStringLiteral("%1-Logout").arg(userName);
+  return forThisSessionOnly ? title + forThisSessionOnlyNote() : title;
+}
+
+QString SharedLoginState::forThisSessionOnlyNote() {
+  return QCoreApplication::translate("SharedLoginState", " (signed in for this session)");
 }
 
 // The account area's one process-wide record (the areas below the shell

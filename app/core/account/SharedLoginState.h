@@ -8,8 +8,11 @@
 class SharedLoginState {
  public:
   // "<user>-Logout" logged in with a user name, "Logout" logged in without
-  // one, "Login" otherwise.
-  static QString titleFor(bool loggedIn, const QString& userName);
+  // one, "Login" otherwise. A login held for this session only (the secret
+  // service did not keep it) says so after the logout.
+  static QString titleFor(bool loggedIn, const QString& userName, bool forThisSessionOnly);
+  // What a logout title of a login held for this session only ends with.
+  static QString forThisSessionOnlyNote();
 
   static SharedLoginState& getSharedInstance();
 

@@ -77,6 +77,12 @@ void SettingsViewController::updateLogInLogOutState() {
   const bool loggedIn = context_.account && context_.account->isLoggedIn();
   face_.logInLogOutText = loggedIn ? managementPageText("Log Out") : managementPageText("Log In");
   face_.userNameText = loggedIn ? context_.account->userName() : QString();
+  face_.userNameToolTip.clear();
+  if (loggedIn && context_.account->isLoginForThisSessionOnly()) {
+    face_.userNameText = managementPageText("%1 (signed in for this session)").arg(face_.userNameText);
+    face_.userNameToolTip =
+        managementPageText("The desktop's keyring did not keep the login: the next start asks you to log in again.");
+  }
   emit changed();
 }
 

@@ -56,6 +56,8 @@ class SettingsViewController : public QObject, public VPLoginServiceDelegate {
     bool renameEnabled = false;
     QString logInLogOutText;
     QString userNameText;
+    // Why a login held for this session only is not kept; empty otherwise.
+    QString userNameToolTip;
     QString versionText;
   };
 

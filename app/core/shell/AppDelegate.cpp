@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/core/account/LoginEnvironmentCheck.h"
+#include "app/core/account/LoginTokenCheck.h"
 #include "app/core/account/SessionFlow.h"
 #include "app/core/shelf/VPStorageManager.h"
 #include "app/core/shelf/ValueTransformer.h"
@@ -239,6 +240,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::loginRestored() {
   restoringLogin_ = false;
+  // 20b. A login that came back without its token is signed out before the
+  // main window's pages and shelf could use it.
+  signOutLoginWithoutToken(*deps_.account, deps_.shelf);
   if (mainWindowDue_) showMainWindow();
   const QStringList files = std::exchange(filesWaiting_, {});
   if (!files.isEmpty()) applicationOpenFiles(files);

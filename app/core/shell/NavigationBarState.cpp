@@ -1,11 +1,12 @@
 #include "app/core/shell/NavigationBarState.h"
 
+#include "app/core/account/SharedLoginState.h"
 #include "app/core/base/ShellView.h"
 #include "app/core/shell/RightMenuData.h"
 #include "app/core/shell/xmlParseManager.h"
 
 NavigationBarState navigationBarState(WebTabKind kind, const xmlParseManager& parser, int selectedTab,
-                                      const QString& storedUserName) {
+                                      const QString& storedUserName, bool forThisSessionOnly) {
   NavigationBarState state;
   state.kind = kind;
   const std::vector<RightMenuAccounts>& accounts = parser.getAccounts();
@@ -43,6 +44,7 @@ NavigationBarState navigationBarState(WebTabKind kind, const xmlParseManager& pa
     } else {
       state.accountTitle = storedUserName.isEmpty() ? QStringLiteral("Logout")
                                                     : QStringLiteral("%1-%2").arg(storedUserName, account.accountValue);
+      if (forThisSessionOnly) *state.accountTitle += SharedLoginState::forThisSessionOnlyNote();
     }
   }
   return state;

@@ -33,10 +33,12 @@ struct NavigationBarState {
   bool hideSettingsButton = false;  // the design tab's back button takes its place
   // Whether the page has a login or logout account: it then decides the
   // account title (`accountTitle`, or the title stays as it was when the
-  // account has no text); otherwise the stored login decides.
+  // account has no text); otherwise the stored login decides. A logout
+  // title names the stored user and, for a login held for this session
+  // only, says so.
   bool pageGivesAccountTitle = false;
   std::optional<QString> accountTitle;
 };
 
 NavigationBarState navigationBarState(WebTabKind kind, const xmlParseManager& parser, int selectedTab,
-                                      const QString& storedUserName);
+                                      const QString& storedUserName, bool forThisSessionOnly);

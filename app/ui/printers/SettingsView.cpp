@@ -192,6 +192,7 @@ void SettingsView::showFace() {
   renameField_->setEnabled(face.renameEnabled);
   logInLogOutText_->setText(face.logInLogOutText);
   userName_->setText(face.userNameText);
+  userName_->setToolTip(face.userNameToolTip);
   version_->setText(face.versionText);
   unitsMenu_->setCurrentIndex(controller_->displayUnitsIndex());
 }

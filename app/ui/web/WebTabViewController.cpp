@@ -219,7 +219,8 @@ void WebTabViewController::populateNavigationBarWithLatestXML() {
   WindowFrame* window = frame();
   if (!window) return;
   const QString user = settings_.account ? settings_.account->userName() : QString();
-  populateNavigationBar(*window, navigationBarState(kind_, parser_, window->getCurrentTab(), user));
+  const bool forThisSessionOnly = settings_.account && settings_.account->isLoginForThisSessionOnly();
+  populateNavigationBar(*window, navigationBarState(kind_, parser_, window->getCurrentTab(), user, forThisSessionOnly));
   emit navigationBarUpdated();
 }
 

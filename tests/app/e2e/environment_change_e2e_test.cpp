@@ -159,8 +159,11 @@ class User : public scripted_user::User<Step> {
 
   // The account menu offers "Login" (and, after the switch, no logout).
   void chooseLogin(QMainWindow& window) {
-    if (account_steps::menuEntry(window, QStringLiteral("sim-user-Logout"))) {
-      return giveUp(QStringLiteral("the account menu offers sim-user-Logout"));
+    // Either title of the login (its secrets kept or not: the run has no
+    // secret service) means the user was not signed out.
+    for (const QString& logout :
+         {QStringLiteral("sim-user-Logout"), QStringLiteral("sim-user-Logout (signed in for this session)")}) {
+      if (account_steps::menuEntry(window, logout)) return giveUp(QStringLiteral("the account menu offers ") + logout);
     }
     const std::optional<account_steps::MenuEntry> login = account_steps::menuEntry(window, QStringLiteral("Login"));
     if (!login) return;

@@ -27,6 +27,8 @@ class FakeAccount : public Account {
   void unSubscribeForLoginCallbacks(VPLoginServiceDelegate* observer) override { observers.removeAll(observer); }
   QString cloudSiteName() const override { return QStringLiteral("velmora.dralvik.com"); }
   bool isLoginForAnotherEnvironment() const override { return loginForAnotherEnvironment; }
+  bool isLoginForThisSessionOnly() const override { return forThisSessionOnly; }
+  bool isLoginWithoutToken() const override { return loginWithoutToken; }
   // Restored at once, unless held: then `restored` waits in restoreDone.
   void restoreLogin(QObject*, std::function<void()> restored) override {
     ++cookieRestores;
@@ -46,6 +48,8 @@ class FakeAccount : public Account {
   QList<VPLoginServiceDelegate*> observers;
   bool loggedIn = false;
   bool loginForAnotherEnvironment = false;
+  bool forThisSessionOnly = false;
+  bool loginWithoutToken = false;
   // deleteCurrentLogin signs out (the login state is otherwise set by hand).
   bool deleteSignsOut = false;
   bool holdRestore = false;

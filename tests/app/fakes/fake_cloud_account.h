@@ -106,6 +106,7 @@ class FakeAccountStore : public AccountStore {
   void whenLoginSaved(QObject*, std::function<void()> saved) override {
     if (saved) saved();
   }
+  bool isLoginForThisSessionOnly() const override { return false; }
   void saveLoginForUsername(const QString& userName, const QString& t, const QString& secret) override {
     user = userName;
     token = t;

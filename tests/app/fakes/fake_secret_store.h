@@ -1,5 +1,6 @@
 // Test double of the secret store: secrets in a map, every answer given at
-// once (within the call).
+// once (within the call); what it holds counts as kept by the service
+// unless `keeps` is unset.
 #pragma once
 
 #include <QMap>
@@ -13,9 +14,10 @@ class FakeSecretStore : public SecretStore {
     found(secrets.contains(key) ? std::optional<QByteArray>(secrets.value(key)) : std::nullopt);
   }
   void removeSecret(const QString& key) override { secrets.remove(key); }
-  void whenSaved(QObject*, std::function<void()> done) override {
-    if (done) done();
+  void whenSaved(QObject*, std::function<void(bool kept)> done) override {
+    if (done) done(keeps);
   }
 
   QMap<QString, QByteArray> secrets;
+  bool keeps = true;
 };

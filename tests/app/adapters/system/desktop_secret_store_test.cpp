@@ -10,10 +10,9 @@
 #include <QTimer>
 
 #include <chrono>
-#include <condition_variable>
-#include <map>
 #include <mutex>
 
+#include "app/adapters/cloud/LoginSecret.h"
 #include "app/adapters/cloud/StoredAccount.h"
 #include "app/core/account/CloudAccount.h"
 #include "app/core/account/VPLoginService.h"
@@ -21,69 +20,10 @@
 #include "tests/app/fakes/fake_cloud_account.h"
 #include "tests/app/fakes/fake_cloud_site.h"
 #include "tests/app/fakes/fake_settings_list.h"
+#include "tests/app/fakes/holding_secret_service.h"
 #include "tests/app/qt_wait.h"
 
 namespace {
-
-// A secret service whose every call waits until the test lets it go (or
-// the store ends it); it holds what it was given.
-class HoldingService : public SecretServiceBackend {
- public:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = true;
-    bool cancelled = false;
-    bool failing = false;
-    int waiting = 0;
-    std::map<QString, QByteArray> secrets;
-  };
-
-  explicit HoldingService(State& state) : state_(state) {}
-
-  bool store(const QString& key, const QByteArray& secret, QString& problem) override {
-    std::unique_lock lock = wait();
-    if (refused(problem)) return false;
-    state_.secrets[key] = secret;
-    return true;
-  }
-  bool lookup(const QString& key, std::optional<QByteArray>& found, QString& problem) override {
-    std::unique_lock lock = wait();
-    if (refused(problem)) return false;
-    const auto it = state_.secrets.find(key);
-    found = it == state_.secrets.end() ? std::nullopt : std::optional<QByteArray>(it->second);
-    return true;
-  }
-  bool clear(const QString& key, QString& problem) override {
-    std::unique_lock lock = wait();
-    if (refused(problem)) return false;
-    state_.secrets.erase(key);
-    return true;
-  }
-  void cancel() override {
-    std::lock_guard lock(state_.mutex);
-    state_.cancelled = true;
-    state_.changed.notify_all();
-  }
-
- private:
-  std::unique_lock<std::mutex> wait() {
-    std::unique_lock lock(state_.mutex);
-    ++state_.waiting;
-    state_.changed.notify_all();
-    // Bounded, so that a store that waited on the asking thread ends too.
-    state_.changed.wait_for(lock, kQtPatience, [this] { return !state_.holding || state_.cancelled; });
-    --state_.waiting;
-    return lock;
-  }
-  bool refused(QString& problem) const {
-    if (!state_.cancelled && !state_.failing) return false;
-    problem = state_.cancelled ? QStringLiteral("cancelled") : QStringLiteral("the prompt was dismissed");
-    return true;
-  }
-
-  State& state_;
-};
 
 class HeldSecretServiceTest : public ::testing::Test {
  protected:
@@ -116,7 +56,7 @@ TEST_F(HeldSecretServiceTest, TheCallerGoesOnAndEachCallIsAnsweredOnceInItsTurn)
   store.lookupSecret(QStringLiteral("authToken"), &asker, [&](const std::optional<QByteArray>& found) {
     answers.append(found ? QString::fromUtf8(*found) : QStringLiteral("none"));
   });
-  store.whenSaved(&asker, [&] { answers.append(QStringLiteral("saved")); });
+  store.whenSaved(&asker, [&](bool kept) { answers.append(kept ? QStringLiteral("kept") : QStringLiteral("lost")); });
   {
     // An asker that is gone by the answer is not told.
     QObject gone;
@@ -133,24 +73,31 @@ TEST_F(HeldSecretServiceTest, TheCallerGoesOnAndEachCallIsAnsweredOnceInItsTurn)
   release();
   ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(answers, (QStringList{"tok-1", "saved", "none"}));
+  EXPECT_EQ(answers, (QStringList{"tok-1", "kept", "none"}));
 }
 
 // A service that fails (the user dismissed its prompt) leaves the secrets
-// in memory for the session; the store that ends while a call is held
-// gives it up instead of keeping the program from ending.
+// in memory for the session, and says they were not kept, for good: what
+// is stored after the service came back is not kept either. The store that
+// ends while a call is held gives it up instead of keeping the program
+// from ending.
 TEST_F(HeldSecretServiceTest, AFailedServiceLeavesTheSecretsInMemoryAndEndingGivesUpAHeldCall) {
-  {
-    std::lock_guard lock(service.mutex);
-    service.failing = true;
-  }
+  service.fail(true);
   release();
   store.storeSecret(QStringLiteral("MySavedCookies"), "cookie");
   std::optional<QByteArray> kept;
   store.lookupSecret(QStringLiteral("MySavedCookies"), nullptr,
                      [&](const std::optional<QByteArray>& found) { kept = found.value_or("none"); });
-  ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }));
+  QList<bool> saved;
+  store.whenSaved(nullptr, [&](bool all) { saved.append(all); });
+  ASSERT_TRUE(waitUntil([&] { return saved.size() == 1; }));
+  service.fail(false);
+  store.storeSecret(QStringLiteral("MySavedCookies"), "cookie-2");
+  store.whenSaved(nullptr, [&](bool all) { saved.append(all); });
+  ASSERT_TRUE(waitUntil([&] { return saved.size() == 2; }));
   EXPECT_EQ(*kept, QByteArray("cookie"));
+  EXPECT_EQ(saved, (QList<bool>{false, false}));
+  EXPECT_FALSE(service.secret(QStringLiteral("MySavedCookies")));
 
   HoldingService::State endless;
   auto ending =
@@ -208,7 +155,7 @@ TEST_F(HeldSecretServiceTest, ASignInCompletesOnceTheServiceHasKeptTheLogin) {
   tokens.tokenSecret = QStringLiteral("token-secret");
   window.delegate->didSuccessfullyLogin();
   bool cleared = false;
-  store.whenSaved(nullptr, [&] { cleared = true; });
+  store.whenSaved(nullptr, [&](bool) { cleared = true; });
   ASSERT_TRUE(waitUntil([&] { return cleared; }));
   {
     std::lock_guard lock(service.mutex);
@@ -229,9 +176,14 @@ TEST_F(HeldSecretServiceTest, ASignInCompletesOnceTheServiceHasKeptTheLogin) {
   EXPECT_EQ(log.calls, (QStringList{"succeeded ann (window open)", "end indicator quiet", "window closed quietly"}));
   EXPECT_EQ(settings.values.value(QLatin1String(StoredAccount::kLoggedInKey)), QVariant(true));
   EXPECT_EQ(settings.values.value(QLatin1String(StoredAccount::kUsernameKey)).toString(), QStringLiteral("ann"));
-  std::lock_guard lock(service.mutex);
-  EXPECT_EQ(service.secrets[QStringLiteral("authToken")], QByteArray("request-token"));
-  EXPECT_EQ(service.secrets[QStringLiteral("authTokenSecret")], QByteArray("token-secret"));
+  EXPECT_FALSE(stored.isLoginForThisSessionOnly());
+  const std::optional<QByteArray> kept = service.secret(QLatin1String(StoredAccount::kLoginSecretKey));
+  ASSERT_TRUE(kept);
+  const std::optional<LoginSecret> record = LoginSecret::decoded(*kept);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->user, QStringLiteral("ann"));
+  EXPECT_EQ(record->token, QStringLiteral("request-token"));
+  EXPECT_EQ(record->tokenSecret, QStringLiteral("token-secret"));
   account.unSubscribeForLoginCallbacks(&observer);
 }
 

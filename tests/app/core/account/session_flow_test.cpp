@@ -99,6 +99,21 @@ TEST_F(SessionFlowTest, ASignInRunsTheLoginWindowThenShowsTheUserAndSyncsTheShel
   EXPECT_TRUE(SharedLoginState::getSharedInstance().loginState());
 }
 
+// The secret service did not keep the login: the account entry says it
+// holds for this session only.
+TEST_F(SessionFlowTest, ASignInHeldForThisSessionOnlySaysSoInTheAccountEntry) {
+  view.whileRunning = [this] {
+    account.loggedIn = true;
+    account.forThisSessionOnly = true;
+    account.user = QStringLiteral("ann");
+    for (VPLoginServiceDelegate* observer : account.observers) observer->didSucceedLoginWithUserName(account.user);
+  };
+  flow.showLoginWindow(false);
+  EXPECT_TRUE(log.calls.contains(QStringLiteral("account entry ann-Logout (signed in for this session)")))
+      << log.calls.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(SharedLoginState::getSharedInstance().loginState());
+}
+
 TEST_F(SessionFlowTest, ALogoutClearsTheCookiesReloadsTheShelfAndTurnsTheSyncBackOn) {
   // The account entry asks first; only "Yes" logs out, deleting the cached
   // files when the box is ticked.

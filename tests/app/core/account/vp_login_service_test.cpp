@@ -164,10 +164,46 @@ TEST_F(VPLoginServiceTest, TheFacadeForwardsTheCookiesAndFlags) {
   EXPECT_EQ(account.cloudSiteName(), QStringLiteral("www.velmora.com"));
 }
 
+// A login read back at a launch is of no use without its token: unset (none
+// kept for this user and environment) or empty.
+TEST_F(VPLoginServiceTest, ALoginWithoutItsTokenIsToldFromOneWithIt) {
+  struct Case {
+    bool loggedIn;
+    std::optional<QString> token;
+    bool withoutToken;
+  };
+  const Case cases[] = {{true, QStringLiteral("t"), false},
+                        {true, std::nullopt, true},
+                        {true, QString(), true},
+                        {false, std::nullopt, false},
+                        {false, QString(), false}};
+  for (const Case& test : cases) {
+    store.loggedIn = test.loggedIn;
+    store.token = test.token;
+    EXPECT_EQ(account.isLoginWithoutToken(), test.withoutToken)
+        << test.loggedIn << " " << test.token.value_or(QStringLiteral("unset")).toStdString();
+  }
+}
+
+// A login the secret service did not keep says so: the next start will
+// not find it.
 TEST(SharedLoginStateTest, TheAccountTitleFollowsTheLogin) {
-  EXPECT_EQ(SharedLoginState::titleFor(false, QStringLiteral("ann")), QStringLiteral("Login"));
-  EXPECT_EQ(SharedLoginState::titleFor(true, QString()), QStringLiteral("Logout"));
-  EXPECT_EQ(SharedLoginState::titleFor(true, QStringLiteral("ann")), QStringLiteral("ann-Logout"));
+  struct Case {
+    bool loggedIn;
+    const char* user;
+    bool forThisSessionOnly;
+    const char* title;
+  };
+  const Case cases[] = {{false, "ann", false, "Login"},
+                        {false, "ann", true, "Login"},
+                        {true, "", false, "Logout"},
+                        {true, "ann", false, "ann-Logout"},
+                        {true, "ann", true, "ann-Logout (signed in for this session)"},
+                        {true, "", true, "Logout (signed in for this session)"}};
+  for (const Case& test : cases) {
+    EXPECT_EQ(SharedLoginState::titleFor(test.loggedIn, QLatin1String(test.user), test.forThisSessionOnly),
+              QLatin1String(test.title));
+  }
 }
 
 }  // namespace

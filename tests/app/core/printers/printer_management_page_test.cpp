@@ -135,6 +135,23 @@ TEST_F(PrinterManagementPageTest, CartridgesAndRenameOfTheOfflinePrinter) {
   EXPECT_EQ(printers.commands, QStringList{QStringLiteral("renameDevice 1 Kiln <i>2</i>")});
 }
 
+// A login the secret service did not keep: the page says it holds for this
+// session only, and why; once kept (a later sign-in) it says no more.
+TEST_F(PrinterManagementPageTest, ALoginHeldForThisSessionOnlySaysSo) {
+  account.loggedIn = true;
+  account.user = QStringLiteral("ada");
+  account.forThisSessionOnly = true;
+  page->initializeSettingsPage();
+  EXPECT_EQ(page->face().userNameText, QStringLiteral("ada (signed in for this session)"));
+  EXPECT_TRUE(page->face().userNameToolTip.contains(QStringLiteral("keyring")))
+      << page->face().userNameToolTip.toStdString();
+
+  account.forThisSessionOnly = false;
+  page->didSucceedLoginWithUserName(account.user);
+  EXPECT_EQ(page->face().userNameText, QStringLiteral("ada"));
+  EXPECT_TRUE(page->face().userNameToolTip.isEmpty());
+}
+
 TEST_F(PrinterManagementPageTest, LogOutAsksTwiceAndUnitsAreStored) {
   account.loggedIn = true;
   account.user = QStringLiteral("ada");

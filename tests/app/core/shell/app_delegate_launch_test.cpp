@@ -250,6 +250,41 @@ TEST(AppDelegateLaunchTest, ALoginOfAnotherEnvironmentIsSignedOutBeforeTheLoginI
   }
 }
 
+// A login whose token the secret store did not give back (never kept, or
+// what it holds is another login's) is signed out once the login is read,
+// the login cookies with it, before the main window, whose pages and shelf
+// would send it, is made; a login with its token stays.
+TEST(AppDelegateLaunchTest, ALoginWithoutItsTokenIsSignedOutBeforeTheMainWindowIsMade) {
+  for (const bool withoutToken : {false, true}) {
+    TempFolder folder;
+    LaunchFixture fixture(folder.path());
+    fixture.account.loggedIn = true;
+    fixture.account.user = QStringLiteral("ann");
+    fixture.account.deleteSignsOut = true;
+    fixture.account.holdRestore = true;
+    auto delegate = fixture.makeDelegate();
+    delegate->applicationWillFinishLaunching();
+    delegate->applicationDidFinishLaunching();
+    fixture.scheduler.advance(fixture.mainWindowDelay);
+    ASSERT_TRUE(fixture.account.restoreDone);
+    // As the read found it.
+    fixture.account.loginWithoutToken = withoutToken;
+    fixture.account.restoreDone();
+
+    EXPECT_EQ(fixture.account.loggedIn, !withoutToken) << withoutToken;
+    EXPECT_EQ(fixture.account.deletedLogins, withoutToken ? 1 : 0) << withoutToken;
+    EXPECT_EQ(fixture.windows.mainWindowsMade, 1) << withoutToken;
+    const qsizetype cookiesGone = fixture.log.calls.indexOf(QStringLiteral("deleteLoginCookies"));
+    const qsizetype windowLoaded = fixture.log.calls.indexOf(QStringLiteral("mainWindow.loaded"));
+    ASSERT_GE(windowLoaded, 0) << withoutToken;
+    if (withoutToken) {
+      EXPECT_TRUE(cookiesGone >= 0 && cookiesGone < windowLoaded) << fixture.log.calls.join(", ").toStdString();
+    } else {
+      EXPECT_EQ(cookiesGone, -1) << fixture.log.calls.join(", ").toStdString();
+    }
+  }
+}
+
 // The secret store may keep the login waiting while the desktop asks the
 // user something: the main window, whose pages and shelf sign with it, and
 // the files opened meanwhile wait for it.

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStackedWidget>
@@ -30,6 +31,7 @@
 #include "app/ui/common/LeftMenuView.h"
 #include "app/ui/common/LoginWindow.h"
 #include "app/ui/common/OptionView.h"
+#include "app/ui/common/RightMenuView.h"
 #include "app/ui/print/PrewiewOverviewView.h"
 #include "app/ui/print/PrintTabView.h"
 #include "app/ui/printers/DefaultKorvoSelectionDialog.h"
@@ -369,6 +371,13 @@ TEST(AppWindowControllerTest, TheAccountEntryAsksBeforeLoggingOutAndItsTitleFoll
   c.updateLogInLogOutState();
   EXPECT_TRUE(SharedLoginState::getSharedInstance().loginState());
   EXPECT_EQ(SharedLoginState::getSharedInstance().loginStateString(), QStringLiteral("ann-Logout"));
+  // A login the secret service did not keep says so in the account menu.
+  f.fixture.account.forThisSessionOnly = true;
+  c.updateLogInLogOutState();
+  const QString sessionOnly = QStringLiteral("ann-Logout (signed in for this session)");
+  EXPECT_EQ(SharedLoginState::getSharedInstance().loginStateString(), sessionOnly);
+  EXPECT_EQ(c.rightMenuView()->rightMenuTableView()->findItems(sessionOnly, Qt::MatchExactly).size(), 1);
+  f.fixture.account.forThisSessionOnly = false;
 
   for (const bool deleteFiles : {true, false}) {
     f.fixture.questions.answers = {IAlerts::kFirstButton};
