@@ -413,11 +413,16 @@ std::shared_ptr<QRNModel> VPSyncService::copyEnded(const std::shared_ptr<QRNMode
   // none of them is sent while it is taken.
   const QList<std::shared_ptr<QRNModel>> free = awaiting_.copyEnded(copy);
   if (taken) takeCloudCopy(taken, copy);
-  for (const auto& local : free) {
-    if (isSyncing_ && context_.storage->containsModel(local) && uploadQueue_) queueUpload(local);
-  }
-  if (!free.isEmpty() && uploadQueue_) pumpUploads(uploadQueue_);
+  sendModelsWaitingNoMore(free);
   return taken;
+}
+
+void VPSyncService::sendModelsWaitingNoMore(const QList<std::shared_ptr<QRNModel>>& free) {
+  if (!isSyncing_ || !uploadQueue_ || free.isEmpty()) return;
+  for (const auto& local : free) {
+    if (context_.storage->containsModel(local)) queueUpload(local);
+  }
+  pumpUploads(uploadQueue_);
 }
 
 void VPSyncService::cancelDownloadOf(const std::shared_ptr<QRNModel>& row) {
@@ -590,9 +595,7 @@ void VPSyncService::recordUpload(const std::shared_ptr<QRNModel>& row, const QSt
     if (copy == row || copy->modelOrigin != StoreOptional<int>(QRNModel::kOriginDownloaded)) continue;
     cancelDownloadOf(copy);
     storage.deleteModelWithFiles(copy);
-    for (const auto& local : awaiting_.copyEnded(copy)) {
-      if (isSyncing_ && storage.containsModel(local) && uploadQueue_) queueUpload(local);
-    }
+    sendModelsWaitingNoMore(awaiting_.copyEnded(copy));
     pumpDownloads();
   }
   const QString oldPath = row->modelPath.value_or(QString());

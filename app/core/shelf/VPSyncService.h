@@ -127,6 +127,9 @@ class VPSyncService : public ShelfSync {
   // The copy came or failed: a model waiting for it that holds the same
   // takes it (answered), the others that wait for nothing more are sent.
   std::shared_ptr<QRNModel> copyEnded(const std::shared_ptr<QRNModel>& copy, bool arrived);
+  // The local models that wait for no copy any more are sent (while the
+  // sync runs).
+  void sendModelsWaitingNoMore(const QList<std::shared_ptr<QRNModel>>& free);
   // Ends the fetch of the row, queued or running, without a report.
   void cancelDownloadOf(const std::shared_ptr<QRNModel>& row);
   void transferEnded(const std::shared_ptr<Transfer>& transfer);
