@@ -13,6 +13,10 @@
 //                      layout (no part of the model)
 //   nested_blocks.3dm  30 blocks, each placing the one below it twice, a line
 //                      at the bottom: a billion placements in a few kilobytes
+//   deep_blocks.3dm    32 blocks, each placing the one below it once, a
+//                      triangle at the bottom: placed as it is (32 deep,
+//                      as deep as blocks may nest), then within one block
+//                      more (33 deep)
 //   placed_blocks.3dm  a 20-triangle block placed 700 x 700 times (a row of
 //                      700 placements, placed 700 times): 9.8 million
 //                      triangles in 500 KB
@@ -48,6 +52,14 @@ function cubeMesh(rh, size) {
   for (const [a, b, c, d] of [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4],
                               [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]])
     mesh.faces().addQuadFace(a, b, c, d);
+  return mesh;
+}
+
+// A mesh of one 1-unit triangle.
+function triangleMesh(rh) {
+  const mesh = new rh.Mesh();
+  for (const [x, y] of [[0, 0], [1, 0], [0, 1]]) mesh.vertices().add(x, y, 0);
+  mesh.faces().addTriFace(0, 1, 2);
   return mesh;
 }
 
@@ -147,10 +159,7 @@ require(path.resolve(libraryFolder, 'rhino3dm.js'))().then((rh) => {
   const extrusion = rh.Extrusion.createBoxExtrusion(new rh.Box(new rh.BoundingBox([0, 0, 0], [1, 1, 1])), true);
   extrusion.setMesh(cubeMesh(rh, 1), rh.MeshType.Render);
   objects.objects().addExtrusion(extrusion, named(rh, 'Bar'));
-  const triangle = new rh.Mesh();
-  for (const [x, y] of [[0, 0], [1, 0], [0, 1]]) triangle.vertices().add(x, y, 0);
-  triangle.faces().addTriFace(0, 1, 2);
-  objects.instanceDefinitions().add('Peg', '', '', '', [0, 0, 0], [triangle], [new rh.ObjectAttributes()]);
+  objects.instanceDefinitions().add('Peg', '', '', '', [0, 0, 0], [triangleMesh(rh)], [new rh.ObjectAttributes()]);
   const block = objects.instanceDefinitions().get(0).id;
   for (const x of [5, 10])
     objects.objects().addInstanceObject(new rh.InstanceReference(block, rh.Transform.translationXYZ(x, 0, 0)),
@@ -174,6 +183,18 @@ require(path.resolve(libraryFolder, 'rhino3dm.js'))().then((rh) => {
       new rh.InstanceReference(nested.instanceDefinitions().get(30).id, rh.Transform.identity()),
       new rh.ObjectAttributes());
   write('nested_blocks.3dm', nested);
+
+  const deep = new rh.File3dm();
+  const deepBlocks = deep.instanceDefinitions();
+  deepBlocks.add('Depth 1', '', '', '', [0, 0, 0], [triangleMesh(rh)], [new rh.ObjectAttributes()]);
+  for (let level = 2; level <= 33; ++level)
+    deepBlocks.add(`Depth ${level}`, '', '', '', [0, 0, 0],
+                   [new rh.InstanceReference(deepBlocks.get(level - 2).id, rh.Transform.identity())],
+                   [new rh.ObjectAttributes()]);
+  for (const level of [32, 33])
+    deep.objects().addInstanceObject(new rh.InstanceReference(deepBlocks.get(level - 1).id, rh.Transform.identity()),
+                                     new rh.ObjectAttributes());
+  write('deep_blocks.3dm', deep);
 
   const placed = new rh.File3dm();
   const blocks = placed.instanceDefinitions();

@@ -40,7 +40,18 @@ std::chrono::milliseconds ChildProcessorTime() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-QRNModelReadResult Read3dm(const std::string& name, const QRNModelLoadLimits& limits = {}) {
+// The default bounds but for time: a minute of the reader's processor
+// time and of the clock, so that where time is not what a test looks at,
+// a loaded machine never turns the reader's answer into a time-out.
+QRNModelLoadLimits Unhurried() {
+  QRNModelLoadLimits limits;
+  limits.readerMilliseconds = 60'000;
+  limits.reader3dmProcessorMilliseconds = 60'000;
+  return limits;
+}
+
+QRNModelReadResult Read3dm(const std::string& name,
+                           const QRNModelLoadLimits& limits = Unhurried()) {
   QRNModelReadOptions options;
   options.limits = limits;
   return ReadModelFile(ThreeDmFile(name), options);
@@ -106,7 +117,7 @@ TEST_F(ThreeDmReader, BrepsExtrusionsAndPlacedBlocksGiveTheirMeshesOnePerObject)
 
   // Past the meshes a reply may hold, the objects from the last one allowed
   // on are joined into it.
-  QRNModelLoadLimits two;
+  QRNModelLoadLimits two = Unhurried();
   two.maxMeshes = 2;
   const QRNModelReadResult bounded = Read3dm("objects.3dm", two);
   ASSERT_EQ(bounded.status, kModelLoadSuccess);
@@ -137,7 +148,7 @@ TEST_F(ThreeDmReader, APlateOfPlacedCopiesLoadsWithAllItsTriangles) {
     return status;
   };
   std::vector<QRNRawMesh> meshes;
-  ASSERT_EQ(read({}, meshes), kModelLoadSuccess);
+  ASSERT_EQ(read(Unhurried(), meshes), kModelLoadSuccess);
   ASSERT_EQ(meshes.size(), kCopies);
   for (std::size_t copy : {std::size_t{0}, std::size_t{16}, kCopies - 1}) {
     SCOPED_TRACE(copy);
@@ -161,7 +172,7 @@ TEST_F(ThreeDmReader, APlateOfPlacedCopiesLoadsWithAllItsTriangles) {
 
   // One triangle fewer allowed than it places: refused, as a file that
   // held them all would be.
-  QRNModelLoadLimits fewer;
+  QRNModelLoadLimits fewer = Unhurried();
   fewer.maxTriangles = kCopies * kRing - 1;
   meshes.clear();
   EXPECT_EQ(read(fewer, meshes), kModelLoadTooManyTriangles);
@@ -170,21 +181,24 @@ TEST_F(ThreeDmReader, APlateOfPlacedCopiesLoadsWithAllItsTriangles) {
 
 TEST_F(ThreeDmReader, NoMeshADamagedFileBlocksAndTheMemoryBoundAreRefusals) {
   // Below what Node.js itself takes: the resident-size bound ends it.
-  QRNModelLoadLimits small;
+  QRNModelLoadLimits small = Unhurried();
   small.readerMemoryBytes = 16 << 20;
   const struct {
     const char* file;
     QRNModelLoadLimits limits;
     int status;
   } cases[] = {
-      {"brep_no_mesh.3dm", {}, kModelLoadNoMesh},
-      {"damaged.3dm", {}, kModelLoadMalformed},
+      {"brep_no_mesh.3dm", Unhurried(), kModelLoadNoMesh},
+      {"damaged.3dm", Unhurried(), kModelLoadMalformed},
       // A billion placements of nothing, and 490,000 placements of a block
       // of 20 triangles in 500 KB (9.8 million, within the triangle
-      // limit): past the placements the reader visits, refused at once,
-      // not when its processor time is over (which would read as 0x201).
-      {"nested_blocks.3dm", {}, kModelLoadTooManyTriangles},
-      {"placed_blocks.3dm", {}, kModelLoadTooManyTriangles},
+      // limit): past the placements the reader walks, refused once they
+      // are counted, not when its processor time is over (which would read
+      // as 0x201).
+      {"nested_blocks.3dm", Unhurried(), kModelLoadTooManyTriangles},
+      {"placed_blocks.3dm", Unhurried(), kModelLoadTooManyTriangles},
+      // Blocks as deep as they may nest, then within one block more.
+      {"deep_blocks.3dm", Unhurried(), kModelLoadMalformed},
       {"cube_mm.3dm", small, kModelLoadReadError},
   };
   for (const auto& c : cases) {

@@ -20,9 +20,10 @@
 // Bounded besides the request's bounds: the file's chunks are walked where
 // the library walks them before it reads a byte (chunksInReach), blocks
 // nest no deeper than kMaxBlockDepth, and no more than kMaxVisits objects
-// and placements are visited. The triangles that blocks place count
-// against the request's triangle bound as the triangles of any file do,
-// and the copying of them is given processor time of its own
+// and placements are walked, all counted before the walk. The triangles
+// that blocks place count against the request's triangle bound as the
+// triangles of any file do, and the copying of them is given processor
+// time of its own
 // (kMillisecondsPerMillionTriangles). The process ends as soon as the
 // application does (watchBounds).
 'use strict';
@@ -51,12 +52,13 @@ const kMaxNameBytes = 256;
 // Blocks placed within blocks: deeper than any drawing nests them, and a
 // block that places itself ends here.
 const kMaxBlockDepth = 32;
-// Objects and block members visited in all: blocks that place blocks
+// Objects and block members placed in all: blocks that place blocks
 // multiply without a byte more (30 blocks deep, each placing the one below
-// twice, would be a billion). Each costs the walk a few microseconds of
-// processor time, and the walk stays well within the 3DM reader's floor of
-// seconds (a million cost 4 s). The placements themselves are bounded by
-// the triangles they place (a plate of 150 copies is 300 visits); a file of
+// twice, would be a billion). They are counted before any is walked, each
+// block's once, and each one walked costs a few microseconds of processor
+// time (a million cost 4 s), so the walk stays well within the 3DM
+// reader's floor of seconds. The placements themselves are bounded by the
+// triangles they place (a plate of 150 copies is 300 visits); a file of
 // many small placements is refused here (a 20-triangle block placed
 // 700 x 700 times in 500 KB, 9.8 M triangles, would take the application
 // 29 s and 1.1 GB).
@@ -306,13 +308,12 @@ function multiply(a, b) {
   return m;
 }
 
-// Walks the model's objects into placed meshes, counting the triangles
-// placed against the request's bound as it goes: the walk only notes where
-// each mesh goes, so a file of too many is refused before a placed mesh is
-// built (joined). More to visit than
-// kMaxVisits counts as too many triangles too. Each object is asked for
-// its meshes or its block once, however often a block places it; held
-// counts the triangles so described.
+// Walks the model's objects into placed meshes. What each object places
+// is counted first, each block's placements once however often it is
+// placed (count), against the request's triangle bound and kMaxVisits, so
+// that a file of too many is refused before a single placement is walked
+// or a placed mesh built (joined). Each object is asked for its meshes or
+// its block once; held counts the triangles so described.
 class Placer {
   constructor(rh, model, maxTriangles) {
     this.rh = rh;
@@ -322,6 +323,7 @@ class Placer {
     this.held = 0;
     this.visits = 0;
     this.blocks = new Map();  // block id -> what its members place
+    this.inside = new Map();  // block id -> { visits, triangles, depth } of its members
   }
 
   // What a geometry places: the block it names, where; or its own meshes.
@@ -333,21 +335,49 @@ class Placer {
     return { meshes };
   }
 
-  // The placed meshes of what `item` describes: out gets { arrays,
-  // transform or null } for each.
-  place(item, transform, depth, out) {
-    if (++this.visits > kMaxVisits) throw new TooManyTriangles();
+  // Counts what `item` places among everything placed: more than the
+  // bounds allow is too many triangles.
+  count(item) {
+    const placed = this.placements(item, 0);
+    this.visits += placed.visits;
+    this.triangles += placed.triangles;
+    if (this.visits > kMaxVisits || this.triangles > this.maxTriangles) throw new TooManyTriangles();
+  }
+
+  // What `item` places where it lies `depth` blocks deep: { visits,
+  // triangles, depth }, the last the blocks nested below it. Blocks nested
+  // kMaxBlockDepth deep (a block that places itself among them) are damage.
+  placements(item, depth) {
+    if (item.block === undefined) {
+      let triangles = 0;
+      for (const arrays of item.meshes) triangles += arrays.triangles.length / 3;
+      return { visits: 1, triangles, depth: 0 };
+    }
+    if (depth >= kMaxBlockDepth) throw new Malformed('blocks nested too deep');
+    let inside = this.inside.get(item.block);
+    if (!inside) {
+      inside = { visits: 0, triangles: 0, depth: 0 };
+      for (const member of this.members(item.block)) {
+        const placed = this.placements(member, depth + 1);
+        inside.visits += placed.visits;
+        inside.triangles += placed.triangles;
+        inside.depth = Math.max(inside.depth, placed.depth);
+      }
+      this.inside.set(item.block, inside);
+    }
+    if (depth + inside.depth + 1 > kMaxBlockDepth) throw new Malformed('blocks nested too deep');
+    return { visits: 1 + inside.visits, triangles: inside.triangles, depth: inside.depth + 1 };
+  }
+
+  // The placed meshes of what `item` describes, once counted: out gets
+  // { arrays, transform or null } for each.
+  place(item, transform, out) {
     if (item.block !== undefined) {
-      if (depth >= kMaxBlockDepth) throw new Malformed('blocks nested too deep');
       const combined = transform ? multiply(transform, item.xform) : item.xform;
-      for (const member of this.members(item.block)) this.place(member, combined, depth + 1, out);
+      for (const member of this.members(item.block)) this.place(member, combined, out);
       return;
     }
-    for (const arrays of item.meshes) {
-      this.triangles += arrays.triangles.length / 3;
-      if (this.triangles > this.maxTriangles) throw new TooManyTriangles();
-      out.push({ arrays, transform });
-    }
+    for (const arrays of item.meshes) out.push({ arrays, transform });
   }
 
   // What a block's members place (a block the file does not hold: nothing).
@@ -442,9 +472,10 @@ function readMeshes(rh, file, request, allowTriangles) {
       // The objects' own meshes are all in the reply.
       if (placer.held > request.maxTriangles) throw new TooManyTriangles();
     }
+    for (const { item } of described) placer.count(item);
     for (const { name, item } of described) {
       const placed = [];
-      placer.place(item, null, 0, placed);
+      placer.place(item, null, placed);
       if (placed.length > 0) found.push({ name, placed });
     }
   } catch (error) {
