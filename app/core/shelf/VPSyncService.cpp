@@ -248,7 +248,7 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   for (const auto& row : rows) {
     if (mayBeOnTheCloud(*row, user) && !returnedToLocal.contains(row)) locals.append(row);
   }
-  rows = takeCopiesHeldHere(rows, locals);
+  rows = takeCopiesHeldHere(rows, locals, user);
 
   // A new count: the transfers still running belong to it from now on.
   ++generation_;
@@ -303,13 +303,7 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   // prove the cloud holds it already; then it waits for those copies.
   awaiting_.clear();
   for (const auto& row : rows) {
-    if (!row->modelPath.has_value() || !row->isModelPresent.value_or(false)) continue;
-    if (row->isFromCloud.value_or(false)) continue;
-    // A file the site refused (isBadFile) is not sent again.
-    if (!row->isThumbnailGenerated || isInsideFolder(*row->modelPath, context_.bundlePath) || row->isUploadInProgress ||
-        row->isBadFile.value_or(false) || arrModelsCurrenltyUploading_.contains(row) || returnedToLocal.contains(row)) {
-      continue;
-    }
+    if (!isLocalModelHere(*row) || !row->isThumbnailGenerated || returnedToLocal.contains(row)) continue;
     QList<std::shared_ptr<QRNModel>> mayHoldIt;
     if (locals.contains(row)) {
       const qint64 size = QFileInfo(*row->modelPath).size();
@@ -334,15 +328,18 @@ void VPSyncService::didFinishedAccountCreationServiceWithArray(const QList<QRNPa
   checkForSyncTermination();
 }
 
-bool VPSyncService::mayBeOnTheCloud(const QRNModel& row, const StoreOptional<QString>& user) const {
+bool VPSyncService::isLocalModelHere(const QRNModel& row) const {
+  // A file the site refused (isBadFile) is not sent again.
   if (row.isFromCloud.value_or(false) || !row.modelPath.has_value() || !row.isModelPresent.value_or(false) ||
-      row.isUploadInProgress || row.cloudDeletionAsked || row.isBadFile.value_or(false) ||
-      isInsideFolder(*row.modelPath, context_.bundlePath)) {
+      row.isUploadInProgress || row.isBadFile.value_or(false) || isInsideFolder(*row.modelPath, context_.bundlePath)) {
     return false;
   }
-  if (row.username.has_value() && row.username != user) return false;
   const auto sending = [&row](const std::shared_ptr<QRNModel>& other) { return other.get() == &row; };
   return std::none_of(arrModelsCurrenltyUploading_.begin(), arrModelsCurrenltyUploading_.end(), sending);
+}
+
+bool VPSyncService::mayBeOnTheCloud(const QRNModel& row, const StoreOptional<QString>& user) const {
+  return isLocalModelHere(row) && !row.cloudDeletionAsked && (!row.username.has_value() || row.username == user);
 }
 
 bool VPSyncService::isCloudCopy(const QRNModel& row, const StoreOptional<QString>& user) {
@@ -352,9 +349,9 @@ bool VPSyncService::isCloudCopy(const QRNModel& row, const StoreOptional<QString
 }
 
 QList<std::shared_ptr<QRNModel>> VPSyncService::takeCopiesHeldHere(const QList<std::shared_ptr<QRNModel>>& rows,
-                                                                   QList<std::shared_ptr<QRNModel>> locals) {
+                                                                   const QList<std::shared_ptr<QRNModel>>& locals,
+                                                                   const StoreOptional<QString>& user) {
   if (locals.isEmpty()) return rows;
-  const StoreOptional<QString> user = context_.storage->currentUserName();
   const QString folder = context_.storage->getCurrentUserDirectory();
   // Each local model with the size of its file, read once.
   std::vector<std::pair<std::shared_ptr<QRNModel>, qint64>> sized;

@@ -111,16 +111,20 @@ class VPSyncService : public ShelfSync {
   // creation's name in the user's folder, and the row is saved. A copy of
   // the creation that a list brought meanwhile goes (its fetch with it).
   void recordUpload(const std::shared_ptr<QRNModel>& row, const QString& reference);
-  // A local model that may be on the cloud already: the user's or
-  // nobody's, its file here, not being sent.
+  // A model made here whose file is here, that the site did not refuse,
+  // outside the application's bundle and not being sent: one to send.
+  bool isLocalModelHere(const QRNModel& row) const;
+  // A local model here that may be on the cloud already: the user's or
+  // nobody's, with no cloud deletion asked for.
   bool mayBeOnTheCloud(const QRNModel& row, const StoreOptional<QString>& user) const;
   // A copy the sync fetched of one of the user's creations.
   static bool isCloudCopy(const QRNModel& row, const StoreOptional<QString>& user);
-  // Each copy whose file is here and holds what one of `locals` holds is
-  // that model's: the model takes it (takeCloudCopy). Answers `rows`
-  // without the copies taken.
+  // Each copy of `user`'s whose file is here and holds what one of
+  // `locals` holds is that model's: the model takes it (takeCloudCopy).
+  // Answers `rows` without the copies taken.
   QList<std::shared_ptr<QRNModel>> takeCopiesHeldHere(const QList<std::shared_ptr<QRNModel>>& rows,
-                                                      QList<std::shared_ptr<QRNModel>> locals);
+                                                      const QList<std::shared_ptr<QRNModel>>& locals,
+                                                      const StoreOptional<QString>& user);
   // `local` holds what the copy holds: the model becomes that creation and
   // the copy goes.
   void takeCloudCopy(const std::shared_ptr<QRNModel>& local, const std::shared_ptr<QRNModel>& copy);
